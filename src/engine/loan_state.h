@@ -1,0 +1,34 @@
+// The record that the handlers share for the whole run: the loan as the
+// Calculate command took it, and the counters and totals of the schedule.
+#pragma once
+
+#include <cstdint>
+
+#include "numbers.h"
+
+namespace drevalon {
+
+struct LoanState {
+    Number TINT;              // total interest of the rows written so far
+    Number TPAY;              // total of the payments of the rows written so far
+    std::int64_t K = 0;       // payment number; after a row, that row's number
+    Number KK;                // elapsed years, K / 12
+    Number LOAN;              // amount, then the balance at the start of the month
+    Number RATE;              // yearly rate in percent, never rounded
+    Number PMT;               // monthly payment, replaced by the final payment
+    std::int64_t KYEAR = 0;   // calendar year of the row being written
+    std::int64_t MNTH = 0;    // calendar month (1 to 12) of the row being written
+    std::int64_t LCOUNT = 0;  // regular rows since the last separator line
+    Number LMONTH;            // month limit; 700 when it was 0
+};
+
+// Sets every field to its start value.
+void LOAN_VAR(LoanState& state);
+
+// The zero values that every request starts its totals and counters from.
+void restartCounters(LoanState& state);
+
+// A loan date before 1900 or a negative month limit ends the program.
+bool passesSecondCheck(const LoanState& state);
+
+}  // namespace drevalon

@@ -1,0 +1,297 @@
+#include "numbers.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace drevalon {
+namespace {
+
+// 10^0 to 10^22 are exact doubles; beyond, a power of ten is not.
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kMaxRoundDecimals = 22;
+
+// The double just above 1. NUM_ROUND multiplies by it so that a value a few
+// binary places below a half counts as the half.
+constexpr long double kJustAboveOne = 1.0L + 0x1p-52L;
+
+// Both steps of the arithmetic rule: the x87 operation itself rounds the
+// exact result to 64 bits; the conversion then rounds that to double.
+inline Number ruled(long double value, int decimals) {
+    return Number::real(static_cast<double>(value), decimals);
+}
+
+inline int resultDecimals(const Number& a, const Number& b) {
+    return std::max(a.decimals(), b.decimals());
+}
+
+// A quotient shows 2 decimals, in a wider field for very large values.
+inline Number quotient(long double value) {
+    const double d = static_cast<double>(value);
+    const int width = (d > 9999999999.0 || d < -999999999.0) ? 20 : Number::kDefaultWidth;
+    return Number::real(d, 2, width);
+}
+
+inline void fill(char* out, int w, char c) {
+    std::memset(out, c, static_cast<size_t>(w));
+}
+
+// Decimal digits of a whole, non-negative double into buf; returns the count.
+int wholeDigits(double whole, char* buf, int capacity) {
+    if (whole < 18446744073709551616.0) {  // 2^64: the fast, common path
+        const auto r = std::to_chars(buf, buf + capacity, static_cast<std::uint64_t>(whole));
+        return static_cast<int>(r.ptr - buf);
+    }
+    const auto r = std::to_chars(buf, buf + capacity, whole, std::chars_format::fixed, 0);
+    return static_cast<int>(r.ptr - buf);
+}
+
+void integerText(char* out, std::int64_t x, int w, int d) {
+    const int area = d > 0 ? w - d - 1 : w;
+    const bool negative = x < 0;
+    const std::uint64_t magnitude =
+        negative ? static_cast<std::uint64_t>(0) - static_cast<std::uint64_t>(x)
+                 : static_cast<std::uint64_t>(x);
+    char digits[24];
+    const int n =
+        static_cast<int>(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
+    if (n + (negative ? 1 : 0) > area) return fill(out, w, '*');
+    fill(out, area - n, ' ');
+    std::memcpy(out + area - n, digits, static_cast<size_t>(n));
+    if (negative) out[area - n - 1] = '-';
+    if (d > 0) {
+        out[area] = '.';
+        std::memset(out + area + 1, '0', static_cast<size_t>(d));
+    }
+}
+
+// One more decimal digit of the fraction f, by a plain double
+// multiplication, as the shown digits are made.
+inline int nextDigit(double& f) {
+    const double p = 10.0 * f;
+    const int digit = std::min(9, static_cast<int>(p));
+    f = p - digit;
+    return digit;
+}
+
+void doubleText(char* out, double x, int w, int d) {
+    const int area = d > 0 ? w - d - 1 : w;
+    if (!std::isfinite(x) || area < 1) return fill(out, w, '*');
+    const bool negative = x < 0;  // -0 is not negative
+    const double v = std::fabs(x);
+    const double whole = std::trunc(v);
+    double f = v - whole;  // exact
+
+    char digits[320];
+    const int n = wholeDigits(whole, digits, sizeof digits);
+    if (n > area) return fill(out, w, '*');
+    fill(out, area - n, ' ');
+    std::memcpy(out + area - n, digits, static_cast<size_t>(n));
+    if (d > 0) out[area] = '.';
+    for (int i = 0; i < d; ++i) out[area + 1 + i] = static_cast<char>('0' + nextDigit(f));
+
+    // Significant digits shown, from the first non-zero one to the field end.
+    int significant = 0;
+    for (int i = area - n; i < w; ++i) {
+        if (out[i] != '.' && out[i] != '0') {
+            significant = w - i - (d > 0 && i < area ? 1 : 0);
+            break;
+        }
+    }
+
+    // A first dropped digit of 4 rounds up only when the following digits
+    // reach the half within 16 significant digits, as a 16-digit decimal
+    // conversion of the value would show it.
+    bool roundUp = false;
+    const int dropped = nextDigit(f);
+    if (dropped >= 5) {
+        roundUp = true;
+    } else if (dropped == 4 && significant >= 1) {
+        const int k = 16 - significant;
+        if (k >= 1) {
+            bool ninesThenTwo = true;
+            for (int i = 1; i <= k; ++i) {
+                const int digit = nextDigit(f);
+                if (i < k ? digit != 9 : digit < 2) {
+                    ninesThenTwo = false;
+                    break;
+                }
+            }
+            roundUp = ninesThenTwo;
+        }
+    }
+
+    if (roundUp) {
+        int i = w - 1;
+        for (;; --i) {
+            if (i < 0) return fill(out, w, '*');
+            if (out[i] == '.') continue;
+            if (out[i] == ' ') {
+                out[i] = '1';
+                break;
+            }
+            if (out[i] == '9') {
+                out[i] = '0';
+                continue;
+            }
+            ++out[i];
+            break;
+        }
+    }
+
+    if (!negative) return;
+    int first = 0;
+    while (out[first] == ' ') ++first;
+    const bool showsNonZero =
+        std::any_of(out + first, out + w, [](char c) { return c >= '1' && c <= '9'; });
+    if (!showsNonZero) return;
+    // The sign stands left of the first digit: the first non-zero one, or
+    // the 0 before the point of a value below 1.
+    if (first == 0) return fill(out, w, '*');
+    out[first - 1] = '-';
+}
+
+}  // namespace
+
+Number operator+(const Number& a, const Number& b) {
+    std::int64_t r;
+    if (a.isInteger() && b.isInteger() &&
+        !__builtin_add_overflow(a.integerValue(), b.integerValue(), &r))
+        return Number(r);
+    return ruled(a.exact() + b.exact(), resultDecimals(a, b));
+}
+
+Number operator-(const Number& a, const Number& b) {
+    std::int64_t r;
+    if (a.isInteger() && b.isInteger() &&
+        !__builtin_sub_overflow(a.integerValue(), b.integerValue(), &r))
+        return Number(r);
+    return ruled(a.exact() - b.exact(), resultDecimals(a, b));
+}
+
+Number operator*(const Number& a, const Number& b) {
+    std::int64_t r;
+    if (a.isInteger() && b.isInteger() &&
+        !__builtin_mul_overflow(a.integerValue(), b.integerValue(), &r))
+        return Number(r);
+    return ruled(a.exact() * b.exact(), resultDecimals(a, b));
+}
+
+Number operator/(const Number& a, const Number& b) {
+    return quotient(a.exact() / b.exact());
+}
+
+std::partial_ordering operator<=>(const Number& a, const Number& b) {
+    if (a.isInteger() && b.isInteger()) return a.integerValue() <=> b.integerValue();
+    return a.exact() <=> b.exact();
+}
+
+bool operator==(const Number& a, const Number& b) {
+    return (a <=> b) == 0;
+}
+
+Number NUM_ROUND(const Number& x, int d) {
+    d = std::clamp(d, 0, kMaxRoundDecimals);
+    if (x == 0) return Number::real(0.0, d);
+    // Each step below is one x87 operation, so each result is rounded to a
+    // 64-bit significand: exactly the precision the cents were settled at.
+    const long double value = x.exact();
+    const long double scale = kPow10[d];
+    const long double a = value * scale;
+    const long double b = a * 10;
+    const long double c = value > 0 ? b + 5 : b - 5;
+    const long double e = c / 10;
+    const long double g = e * kJustAboveOne;
+    const double h = static_cast<double>(g);
+    // Only a double close to the top of the range overflows on the way; it
+    // is a whole number already, so it stays as it is.
+    if (std::isinf(h) && std::isfinite(value)) return Number::real(static_cast<double>(value), d);
+    const double n = std::trunc(h);  // -0 for a small negative value
+    return ruled(static_cast<long double>(n) / scale, d);
+}
+
+void NUM_STR_INTO(char* out, const Number& x, int w, int d) {
+    if (w < 1) return;
+    d = std::max(d, 0);
+    if (x.isInteger()) {
+        integerText(out, x.integerValue(), w, d);
+    } else {
+        doubleText(out, x.doubleValue(), w, d);
+    }
+}
+
+std::string NUM_STR(const Number& x, int w, int d) {
+    std::string text(static_cast<size_t>(std::max(w, 0)), ' ');
+    NUM_STR_INTO(text.data(), x, w, d);
+    return text;
+}
+
+Number NUM_VAL(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() &&
+           (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+
+    bool integer = true;  // N stays an int64 until a digit would pass its limit
+    std::int64_t n = 0;
+    double nd = 0.0;
+    bool point = false;
+    size_t decimals = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9') break;
+        const int digit = c - '0';
+        if (integer && n > (std::numeric_limits<std::int64_t>::max() - digit) / 10) {
+            integer = false;
+            nd = static_cast<double>(n);
+        }
+        if (integer) {
+            n = n * 10 + digit;
+        } else {
+            nd = static_cast<double>(static_cast<long double>(nd) * 10);
+            nd = static_cast<double>(static_cast<long double>(nd) + digit);
+        }
+        if (point) ++decimals;
+    }
+
+    if (integer && n == 0) {
+        return point ? Number::real(0.0, static_cast<int>(std::min<size_t>(decimals, 99))) : 0;
+    }
+    if (integer && !point) return negative ? -n : n;
+
+    double value = integer ? static_cast<double>(n) : nd;
+    if (negative) value = -value;
+    const int shownDecimals = static_cast<int>(std::min<size_t>(decimals, 99));
+    if (decimals == 0 || !std::isfinite(value)) return Number::real(value, shownDecimals);
+    // 10^k is exact in long double up to k = 27, which covers every text
+    // that carries meaning; longer fractions divide by the nearest power.
+    long double divisor = 1;
+    if (decimals <= 27) {
+        for (size_t k = 0; k < decimals; ++k) divisor *= 10;
+    } else {
+        divisor = std::pow(10.0L, static_cast<long double>(std::min<size_t>(decimals, 5000)));
+    }
+    return ruled(static_cast<long double>(value) / divisor, shownDecimals);
+}
+
+int numTextWidth(const Number& x) {
+    if (x.isInteger()) return Number::kDefaultWidth;
+    return x.decimals() == 0 ? x.width() : x.width() + x.decimals() + 1;
+}
+
+std::string NUM_TEXT(const Number& x) {
+    return NUM_STR(x, numTextWidth(x), x.isInteger() ? 0 : x.decimals());
+}
+
+}  // namespace drevalon

@@ -1,0 +1,95 @@
+// The number model of every figure in a schedule: exact integers or doubles,
+// the one arithmetic rule, rounding to cents, fixed-width text and reading
+// numbers from input text.
+#pragma once
+
+#include <compare>
+#include <concepts>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+
+namespace drevalon {
+
+// The cents of a schedule depend on intermediate results rounded to exactly
+// 64 significant bits (the x87 extended format). Refuse to build where
+// long double is anything else rather than print wrong cents.
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "long double must have a 64-bit significand (x86-64 extended precision)");
+
+// A number is an exact signed 64-bit integer or an IEEE binary64 double.
+// Each also carries a display width and a count of display decimals, which
+// only NUM_TEXT looks at.
+class Number {
+  public:
+    static constexpr int kDefaultWidth = 10;
+
+    constexpr Number() = default;  // the integer 0
+    template <std::integral T>
+    constexpr Number(T value) : integer_(true), i_(static_cast<std::int64_t>(value)) {}  // NOLINT
+
+    static constexpr Number real(double value, int decimals = 0, int width = kDefaultWidth) {
+        Number n;
+        n.integer_ = false;
+        n.d_ = value;
+        n.decimals_ = decimals;
+        n.width_ = width;
+        return n;
+    }
+
+    constexpr bool isInteger() const { return integer_; }
+    constexpr std::int64_t integerValue() const { return i_; }  // meaningful for integers
+    constexpr double doubleValue() const { return d_; }         // meaningful for doubles
+    // The value itself: every int64 and every double is exact in long double.
+    constexpr long double exact() const {
+        return integer_ ? static_cast<long double>(i_) : static_cast<long double>(d_);
+    }
+    constexpr int width() const { return width_; }
+    constexpr int decimals() const { return decimals_; }
+
+  private:
+    bool integer_ = true;
+    std::int64_t i_ = 0;
+    double d_ = 0.0;
+    int width_ = kDefaultWidth;
+    int decimals_ = 0;
+};
+
+// Arithmetic. Two integers add and subtract exactly. Any operation with a
+// double operand, and every quotient, takes the exact result, rounds it to a
+// 64-bit significand and then to double (both to nearest, ties to even).
+// That double rounding settles some half-cent ties differently from a plain
+// double operation, and the report depends on it.
+Number operator+(const Number& a, const Number& b);
+Number operator-(const Number& a, const Number& b);
+Number operator*(const Number& a, const Number& b);
+Number operator/(const Number& a, const Number& b);
+
+// Comparisons are exact between integers and doubles alike; -0 equals 0.
+std::partial_ordering operator<=>(const Number& a, const Number& b);
+bool operator==(const Number& a, const Number& b);
+
+// x rounded to d decimals (0 to 22; other counts are clamped), half away
+// from zero on the decimal digits. The chain in the implementation is fixed:
+// its 64-bit steps and its nudge of one double ulp decide rare half-cent
+// ties, a few of them downward.
+Number NUM_ROUND(const Number& x, int d);
+
+// x as exactly w characters (w >= 1), right-aligned, with d decimals; a
+// value that does not fit is w asterisks. NUM_STR_INTO writes the w
+// characters to out without allocating.
+std::string NUM_STR(const Number& x, int w, int d = 0);
+void NUM_STR_INTO(char* out, const Number& x, int w, int d = 0);
+
+// The number at the start of an input's text; never fails (integer 0 when
+// no number is there). The text is taken byte by byte: only ASCII digits,
+// signs, the point and the leading blanks, tabs, CR and LF mean anything.
+Number NUM_VAL(std::string_view text);
+
+// A number's own text, from its display width and decimals.
+std::string NUM_TEXT(const Number& x);
+// The width of NUM_TEXT(x), for writers that format in place.
+int numTextWidth(const Number& x);
+
+}  // namespace drevalon

@@ -1,0 +1,61 @@
+// The two ways the program ends once it runs: the release of the main
+// window, and the runtime-error path with its error log. Both end the
+// process at once with exit code 0.
+#pragma once
+
+#include <source_location>
+#include <string>
+#include <string_view>
+
+namespace drevalon {
+
+// Ends the process at once with exit code 0. Runs no clean-up and closes no
+// file of the program's own: a caller holding the report open closes it
+// first.
+[[noreturn]] void releaseMainWindow();
+
+enum class FailureKind { ZeroDivisor, OpenError, AppendLockFailed, CreateError, WriteError };
+enum class Severity { Warning, Error };
+
+struct FailureRecord {
+    FailureKind kind = FailureKind::CreateError;
+    Severity severity = Severity::Error;
+    std::string subsystem;
+    int subcode = 0;
+    std::string fileName;
+    std::string operation;
+    int osError = 0;  // errno of the failed call, 0 when there is none
+    bool mayDefault = false;
+};
+
+std::string_view describe(FailureKind kind);
+
+// The failures of the report file.
+FailureRecord createError(std::string fileName, int osError);
+FailureRecord writeError(std::string fileName, int osError);
+
+// "Error TERM/2013  Create error: Drevalon.txt (DOS Error 21)".
+std::string messageLine(const FailureRecord& failure);
+
+// Shows the failure to the user and returns once the user has closed it.
+// The window layer installs one; without it the path logs and ends.
+using ErrorPresenter = void (*)(const std::string& text);
+void setErrorPresenter(ErrorPresenter presenter);
+
+// Returns only for the failures that give up quietly; for every other one
+// it appends an entry to "ErrorLog.Htm", shows the failure and ends the
+// process with exit code 0.
+void runtimeError(const FailureRecord& failure);
+
+// Marks a routine on the chain of calls that an error log entry lists as
+// its "Called from" lines, innermost first.
+class CallFrame {
+  public:
+    explicit CallFrame(const char* routine,
+                       std::source_location where = std::source_location::current());
+    ~CallFrame();
+    CallFrame(const CallFrame&) = delete;
+    CallFrame& operator=(const CallFrame&) = delete;
+};
+
+}  // namespace drevalon

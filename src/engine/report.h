@@ -1,0 +1,54 @@
+// The report file "Drevalon.txt": its writer and the exact layout of its
+// five pieces (header, schedule row, separator line, final payment row and
+// totals block).
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "loan_state.h"
+#include "numbers.h"
+
+namespace drevalon {
+
+inline constexpr const char* kReportName = "Drevalon.txt";
+
+// One item of an output line: a text written unchanged, or a number written
+// as its own text (NUM_TEXT).
+class ReportItem {
+  public:
+    ReportItem(std::string_view text) : text_(text) {}      // NOLINT
+    ReportItem(const char* text) : text_(text) {}           // NOLINT
+    ReportItem(const std::string& text) : text_(text) {}    // NOLINT
+    ReportItem(const Number& number) : number_(&number) {}  // NOLINT
+
+    std::string_view text() const { return text_; }
+    const Number* number() const { return number_; }
+
+  private:
+    std::string_view text_;
+    const Number* number_ = nullptr;
+};
+
+// Creates the file or cuts it to length zero; from now on output lines go
+// to it. A file that cannot be created takes the runtime-error path, which
+// ends the program and leaves an existing file untouched.
+void REPORT_OPEN(std::string_view name);
+
+// CR LF, then the items joined by one blank. Nothing while closed.
+void REPORT_LINE(std::initializer_list<ReportItem> items);
+
+// Writes the end byte 0x1A and closes the file. Nothing while closed. The
+// first write or close that fails takes the runtime-error path: a report
+// that did not reach the disk whole is never passed on as complete.
+void REPORT_CLOSE();
+
+// The pieces, read from the loan state as it stands.
+void writeHeader(const LoanState& state);
+void writeRow(const LoanState& state, const Number& principal, const Number& interest,
+              const Number& balance);
+void writeSeparator();
+void writeTotals(const LoanState& state);
+
+}  // namespace drevalon

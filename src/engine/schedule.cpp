@@ -1,0 +1,80 @@
+#include "schedule.h"
+
+#include "program_end.h"
+#include "report.h"
+
+namespace drevalon {
+namespace {
+
+// RATE / 100 / 12 in two divisions, as every month works it out.
+Number monthlyRate(const LoanState& s) {
+    return s.RATE / 100 / 12;
+}
+
+void nextCalendarMonth(LoanState& s) {
+    s.MNTH = s.MNTH + 1;
+    if (s.MNTH == 13) {
+        s.MNTH = 1;
+        s.KYEAR = s.KYEAR + 1;
+    }
+}
+
+// Pays off what is left: the balance plus its interest for one more month.
+// It has no guard and no limit test, and does not count towards the twelve
+// rows of a block.
+void finalPayment(LoanState& s, Number& BAL) {
+    s.LOAN = BAL;
+    s.K = s.K + 1;
+    s.KK = Number(s.K) / 12;
+    const Number RR = monthlyRate(s);
+    const Number INT = NUM_ROUND(s.LOAN * RR, 2);
+    s.PMT = BAL + INT;
+    const Number PRINC = NUM_ROUND(BAL, 2);
+    BAL = Number::real(0.0, 2);
+    writeRow(s, PRINC, INT, BAL);
+    s.TINT = s.TINT + INT;
+    s.TPAY = s.TPAY + s.PMT;
+    nextCalendarMonth(s);
+}
+
+}  // namespace
+
+void runSchedule(LoanState& s, Number BAL) {
+    while (BAL > 0 && s.K < s.LMONTH) {
+        s.K = s.K + 1;
+        s.KK = Number(s.K) / 12;
+        s.LOAN = BAL;
+        const Number RR = monthlyRate(s);
+        const Number INT = NUM_ROUND(s.LOAN * RR, 2);
+        const Number PRINC = NUM_ROUND(s.PMT - INT, 2);
+        BAL = NUM_ROUND(s.LOAN - PRINC, 2);
+        if (s.K >= kGuardPayment) {
+            REPORT_CLOSE();
+            releaseMainWindow();
+        }
+        writeRow(s, PRINC, INT, BAL);
+        s.LCOUNT = s.LCOUNT + 1;
+        if (s.LCOUNT == 12) {
+            writeSeparator();
+            s.LCOUNT = 0;
+        }
+        s.TINT = s.TINT + INT;
+        s.TPAY = s.TPAY + s.PMT;
+        nextCalendarMonth(s);
+        if (BAL > 0 && BAL < s.PMT) finalPayment(s, BAL);
+    }
+}
+
+void writeReport(LoanState& s) {
+    s.LOAN = NUM_ROUND(s.LOAN, 2);
+    s.PMT = NUM_ROUND(s.PMT, 2);
+    const Number BAL = s.LOAN;
+    if (s.LMONTH == 0) s.LMONTH = kDefaultMonthLimit;
+    REPORT_OPEN(kReportName);
+    writeHeader(s);
+    runSchedule(s, BAL);
+    writeTotals(s);
+    REPORT_CLOSE();
+}
+
+}  // namespace drevalon

@@ -1,0 +1,313 @@
+// Whole reports, byte for byte, from the loan as a request hands it over.
+#include "report.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "loan_state.h"
+#include "named_rows.h"
+#include "schedule.h"
+#include "temp_dir.h"
+
+namespace drevalon {
+namespace {
+
+using testing::readFile;
+using testing::TempWorkDir;
+
+constexpr const char* kHeading =
+    "       Payment   Principal   Interest    Balance       yyyy/mm     #";
+constexpr const char* kDash =
+    "   ---------------------------------------------------------------------";
+constexpr const char* kTotalsHeading =
+    "        Total                Interest                   Years";
+
+struct Loan {
+    const char* amount;
+    const char* rate;
+    const char* payment;
+    const char* limit = "";
+    int year = 2024;
+    int month = 3;
+};
+
+// The loan state as a request leaves it after its checks: the inputs as
+// read, the loan date, and the counters at their zero values.
+void calculate(const Loan& loan) {
+    LoanState s;
+    LOAN_VAR(s);
+    s.LOAN = NUM_VAL(loan.amount);
+    s.RATE = NUM_VAL(loan.rate);
+    s.PMT = NUM_VAL(loan.payment);
+    s.LMONTH = NUM_VAL(loan.limit);
+    s.KYEAR = loan.year;
+    s.MNTH = loan.month;
+    restartCounters(s);
+    writeReport(s);
+}
+
+// Every output line starts with CR LF; the file ends with 0x1A.
+std::string reportOf(const std::vector<std::string>& lines, bool complete = true) {
+    std::string bytes;
+    for (const std::string& line : lines) bytes += "\r\n" + line;
+    return complete ? bytes + "\x1a" : bytes;
+}
+
+std::vector<std::string> header(const char* loan, const char* rate, const char* pmt) {
+    return {"",
+            std::string("       Loan: ") + loan,
+            std::string("       Rate:     ") + rate + "  %",
+            std::string("       Pmt : ") + pmt,
+            "",
+            "",
+            kHeading,
+            kDash};
+}
+
+std::vector<std::string> totals(const std::string& totalsLine) {
+    return {kDash, "", kTotalsHeading, kDash, totalsLine, "", "", ""};
+}
+
+std::vector<std::string> join(std::vector<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// The schedule rows of a report: its 68-character lines but the heading.
+std::vector<std::string> rowsOf(const std::string& report) {
+    std::vector<std::string> rows;
+    size_t start = 0;
+    while ((start = report.find("\r\n", start)) != std::string::npos) {
+        start += 2;
+        size_t end = report.find_first_of("\r\x1a", start);
+        if (end == std::string::npos) end = report.size();
+        const std::string line = report.substr(start, end - start);
+        if (line.size() == 68 && line != kHeading) rows.push_back(line);
+    }
+    return rows;
+}
+
+const std::vector<std::string> kWorkedExampleRows = {
+    "        100.00      90.00      10.00       910.00      2024  3     1",
+    "        100.00      90.90       9.10       819.10      2024  4     2",
+    "        100.00      91.81       8.19       727.29      2024  5     3",
+    "        100.00      92.73       7.27       634.56      2024  6     4",
+    "        100.00      93.65       6.35       540.91      2024  7     5",
+    "        100.00      94.59       5.41       446.32      2024  8     6",
+    "        100.00      95.54       4.46       350.78      2024  9     7",
+    "        100.00      96.49       3.51       254.29      2024 10     8",
+    "        100.00      97.46       2.54       156.83      2024 11     9",
+    "        100.00      98.43       1.57        58.40      2024 12    10",
+    "         58.98      58.40       0.58         0.00      2025  1    11",
+};
+
+class Report : public ::testing::Test {
+  protected:
+    TempWorkDir dir;
+};
+
+TEST_F(Report, WorkedExampleIsExactToTheByte) {
+    calculate({"1000.00", "12", "100.00"});
+    const std::string bytes = readFile("Drevalon.txt");
+    EXPECT_EQ(
+        bytes,
+        reportOf(join({header("  1000.000", "12.000", "   100.000"), kWorkedExampleRows,
+                       totals("       1058.98                 58.98                     0.92")})));
+    ASSERT_EQ(bytes.size(), 1281u);
+    EXPECT_EQ(bytes.substr(0, 16), std::string("\r\n\r\n       Loan:"));
+    EXPECT_EQ(bytes.substr(bytes.size() - 11), std::string("0.92\r\n\r\n\r\n\x1a"));
+}
+
+TEST_F(Report, SeparatorStandsBetweenTwelfthRowAndFinalPayment) {
+    calculate({"1250.00", "0", "100.00", "", 2024, 1});
+    std::vector<std::string> rows;
+    for (int k = 1; k <= 12; ++k) {
+        char row[80];
+        std::snprintf(row, sizeof row,
+                      "        100.00     100.00       0.00  %11s      2024 %2d   %3d",
+                      k == 12 ? "50.00" : (std::to_string(1250 - 100 * k) + ".00").c_str(), k, k);
+        rows.push_back(row);
+    }
+    rows.push_back("");
+    rows.push_back("         50.00      50.00       0.00         0.00      2025  1    13");
+    const std::string bytes = readFile("Drevalon.txt");
+    EXPECT_EQ(
+        bytes,
+        reportOf(join({header("  1250.000", " 0.000", "   100.000"), rows,
+                       totals("       1250.00                  0.00                     1.08")})));
+    EXPECT_EQ(bytes.size(), 1423u);
+}
+
+TEST_F(Report, AmountRoundingToZeroWritesNoRow) {
+    calculate({"0.004", "12", "100.00"});
+    const std::string bytes = readFile("Drevalon.txt");
+    EXPECT_EQ(bytes, reportOf(join({header("     0.000", "12.000", "   100.000"),
+                                    totals("          0.00                  0.00"
+                                           "                     0.000")})));
+    EXPECT_EQ(bytes.size(), 512u);
+}
+
+TEST_F(Report, LongestCompletedReportEndsWithFinalPayment602) {
+    calculate({"60150.00", "0", "100.00"});
+    const std::string bytes = readFile("Drevalon.txt");
+    EXPECT_EQ(bytes.size(), 42751u);
+    const auto rows = rowsOf(bytes);
+    ASSERT_EQ(rows.size(), 602u);
+    EXPECT_EQ(rows[600], "        100.00     100.00       0.00        50.00      2074  3   601");
+    EXPECT_EQ(rows[601], "         50.00      50.00       0.00         0.00      2074  4   602");
+    EXPECT_TRUE(bytes.ends_with(
+        reportOf(totals("      60150.00                  0.00                    50.17"))));
+}
+
+TEST_F(Report, FinalPaymentAboveRegularPayment) {
+    calculate({"100000.00", "6", "599.55"});
+    const std::string bytes = readFile("Drevalon.txt");
+    const auto rows = rowsOf(bytes);
+    ASSERT_EQ(rows.size(), 360u);
+    EXPECT_EQ(rows[0], "        599.55      99.55     500.00     99900.45      2024  3     1");
+    EXPECT_EQ(rows[358], "        599.55     593.60       5.95       597.01      2054  1   359");
+    EXPECT_EQ(rows[359], "        600.00     597.01       2.99         0.00      2054  2   360");
+    EXPECT_TRUE(bytes.ends_with(
+        reportOf(totals("     215838.45             115838.45                    30.00"))));
+    // Separators after rows 12, 24 ... 348: 29 of them.
+    EXPECT_EQ(bytes.size(), 511u + 360u * 70u + 29u * 2u);
+}
+
+TEST_F(Report, HalfCentTieOfTheFirstInterestRoundsDown) {
+    calculate({"123000.00", "2.546", "1000.00", "1"});
+    EXPECT_EQ(rowsOf(readFile("Drevalon.txt")).front(),
+              "       1000.00     739.04     260.96    122260.96      2024  3     1");
+}
+
+TEST_F(Report, OverpaymentGivesOneNegativeBalanceRow) {
+    calculate({"100.00", "12", "200.00"});
+    const std::string bytes = readFile("Drevalon.txt");
+    const auto rows = rowsOf(bytes);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], "        200.00     199.00       1.00       -99.00      2024  3     1");
+    EXPECT_TRUE(bytes.ends_with(
+        reportOf(totals("        200.00                  1.00                     0.08"))));
+}
+
+TEST_F(Report, WideValuesBecomeAsterisksAndKeepTheLayout) {
+    calculate({"1000000.00", "150", "1", "1", 9999, 12});
+    const std::string bytes = readFile("Drevalon.txt");
+    EXPECT_NE(bytes.find("\r\n       Loan: **********\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("\r\n       Rate:     ******  %\r\n"), std::string::npos);
+    const auto rows = rowsOf(bytes);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], "          1.00 -124999.00  125000.00   1124999.00      9999 12     1");
+}
+
+TEST_F(Report, YearPastNineThousandNineHundredNinetyNine) {
+    calculate({"1000.00", "0", "100.00", "2", 9999, 12});
+    const auto rows = rowsOf(readFile("Drevalon.txt"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1], "        100.00     100.00       0.00       800.00      ****  1     2");
+}
+
+TEST_F(Report, LongerOldFileIsCutAndRepeatsGiveTheSameFile) {
+    calculate({"60150.00", "0", "100.00"});
+    calculate({"1000.00", "12", "100.00"});
+    const std::string once = readFile("Drevalon.txt");
+    EXPECT_EQ(once.size(), 1281u);
+    calculate({"1000.00", "12", "100.00"});
+    EXPECT_EQ(readFile("Drevalon.txt"), once);
+}
+
+struct LimitRow {
+    const char* name;
+    Loan loan;
+    size_t rows;
+    const char* lastRow;
+    const char* totalsLine;
+};
+
+class MonthLimit : public Report, public ::testing::WithParamInterface<LimitRow> {};
+
+TEST_P(MonthLimit, CutsTheScheduleExactly) {
+    const LimitRow& row = GetParam();
+    calculate(row.loan);
+    const std::string bytes = readFile("Drevalon.txt");
+    const auto rows = rowsOf(bytes);
+    ASSERT_EQ(rows.size(), row.rows);
+    EXPECT_EQ(rows.back(), row.lastRow);
+    EXPECT_TRUE(bytes.ends_with(reportOf(totals(row.totalsLine))));
+    EXPECT_EQ(bytes.size(), 511 + 70 * row.rows + 2 * (row.rows / 12));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MonthLimit,
+    ::testing::Values(LimitRow{"Five",
+                               {"1000.00", "12", "100.00", "5"},
+                               5,
+                               kWorkedExampleRows[4].c_str(),
+                               "        500.00                 40.91                     0.42"},
+                      LimitRow{"FiveAndAHalfGivesSix",
+                               {"1000.00", "12", "100.00", "5.5"},
+                               6,
+                               kWorkedExampleRows[5].c_str(),
+                               "        600.00                 46.32                     0.50"},
+                      LimitRow{"PointFourGivesOne",
+                               {"1000.00", "12", "100.00", "0.4"},
+                               1,
+                               kWorkedExampleRows[0].c_str(),
+                               "        100.00                 10.00                     0.08"},
+                      LimitRow{"TenStillGetsTheFinalPayment",
+                               {"1000.00", "12", "100.00", "10"},
+                               11,
+                               kWorkedExampleRows[10].c_str(),
+                               "       1058.98                 58.98                     0.92"},
+                      LimitRow{
+                          "SixHundredOneStopsBeforeTheGuard",
+                          {"1000.00", "12", "5.00", "601"},
+                          601,
+                          "          5.00   -1957.85    1962.85    198242.42      2074  3   601",
+                          "       3005.00             200247.42                    50.08"},
+                      LimitRow{"MinusZeroMeansNoLimit",
+                               {"1000.00", "12", "100.00", "-0"},
+                               11,
+                               kWorkedExampleRows[10].c_str(),
+                               "       1058.98                 58.98                     0.92"}),
+    RowName());
+
+using ReportDeathTest = Report;
+
+TEST_F(ReportDeathTest, GuardClosesTheFileAtRow601AndEndsWithExitCodeZero) {
+    EXPECT_EXIT(calculate({"1000.00", "12", "5.00"}), ::testing::ExitedWithCode(0), "");
+    const std::string bytes = readFile("Drevalon.txt");
+    ASSERT_EQ(bytes.size(), 42399u);
+    EXPECT_TRUE(bytes.ends_with(
+        "\r\n          5.00   -1957.85    1962.85    198242.42      2074  3   601\x1a"));
+    EXPECT_EQ(rowsOf(bytes).size(), 601u);
+    EXPECT_EQ(bytes.find(kTotalsHeading), std::string::npos);
+}
+
+TEST_F(ReportDeathTest, PaymentEqualToInterestRunsIntoTheGuard) {
+    EXPECT_EXIT(calculate({"1000.00", "12", "10.00"}), ::testing::ExitedWithCode(0), "");
+    const auto rows = rowsOf(readFile("Drevalon.txt"));
+    ASSERT_EQ(rows.size(), 601u);
+    EXPECT_EQ(rows.back(), "         10.00       0.00      10.00      1000.00      2074  3   601");
+}
+
+TEST(ReportLine, WritesNothingWhileClosed) {
+    TempWorkDir dir;
+    REPORT_LINE({"lost"});
+    REPORT_CLOSE();
+    EXPECT_FALSE(std::filesystem::exists("Drevalon.txt"));
+}
+
+TEST(ReportLine, JoinsItemsWithOneBlankAndKeepsTheirBlanks) {
+    TempWorkDir dir;
+    REPORT_OPEN("Drevalon.txt");
+    REPORT_LINE({" a ", "b", Number(0)});
+    REPORT_LINE({});
+    REPORT_CLOSE();
+    EXPECT_EQ(readFile("Drevalon.txt"), std::string("\r\n a  b          0\r\n\x1a"));
+}
+
+}  // namespace
+}  // namespace drevalon
