@@ -190,8 +190,8 @@ void runtimeError(const FailureRecord& failure) {
     std::_Exit(0);
 }
 
-CallFrame::CallFrame(const char* routine, std::source_location where) {
-    if (frameCount < kMaxFrames) frames[frameCount] = {routine, where.line()};
+CallFrame::CallFrame(const char* routine, unsigned line) {
+    if (frameCount < kMaxFrames) frames[frameCount] = {routine, line};
     ++frameCount;
 }
 

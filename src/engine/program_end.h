@@ -3,7 +3,6 @@
 // process at once with exit code 0.
 #pragma once
 
-#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -48,11 +47,12 @@ void setErrorPresenter(ErrorPresenter presenter);
 void runtimeError(const FailureRecord& failure);
 
 // Marks a routine on the chain of calls that an error log entry lists as
-// its "Called from" lines, innermost first.
+// its "Called from" lines, innermost first. The line is the caller's;
+// __builtin_LINE rather than std::source_location, which clang 14 (the
+// fuzz build) cannot compile with this standard library.
 class CallFrame {
   public:
-    explicit CallFrame(const char* routine,
-                       std::source_location where = std::source_location::current());
+    explicit CallFrame(const char* routine, unsigned line = __builtin_LINE());
     ~CallFrame();
     CallFrame(const CallFrame&) = delete;
     CallFrame& operator=(const CallFrame&) = delete;
