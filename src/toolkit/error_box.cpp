@@ -1,0 +1,19 @@
+#include "error_box.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace drevalon::toolkit {
+
+void showProgramError(const std::string& text) {
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Program Error"),
+                    QString::fromStdString(text), QMessageBox::Ok, QApplication::activeWindow());
+    // A file name in the message is shown as it is, never as markup.
+    box.setTextFormat(Qt::PlainText);
+    // Nothing of the program takes input while the box is up. X11 knows no
+    // system-modal windows; the box stays above the program's windows.
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+}  // namespace drevalon::toolkit

@@ -1,0 +1,4 @@
+// Opening the finished report in a text editor.
+#pragma once
+
+void LOAN_VIEWER();
