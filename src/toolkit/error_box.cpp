@@ -6,8 +6,10 @@
 namespace drevalon::toolkit {
 
 void showProgramError(const std::string& text) {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Program Error"),
-                    QString::fromStdString(text), QMessageBox::Ok, QApplication::activeWindow());
+    QString shown = QString::fromStdString(text);
+    while (shown.endsWith('\n')) shown.chop(1);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Program Error"), shown, QMessageBox::Ok,
+                    QApplication::activeWindow());
     // A file name in the message is shown as it is, never as markup.
     box.setTextFormat(Qt::PlainText);
     // Nothing of the program takes input while the box is up. X11 knows no

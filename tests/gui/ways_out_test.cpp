@@ -1,0 +1,156 @@
+// Every way out of the program ends the process with exit code 0, having
+// written or left alone exactly what it should. Each runs the program in a
+// child process.
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <filesystem>
+
+#include "gui_test_support.h"
+#include "temp_dir.h"
+
+using drevalon::testing::readFile;
+using drevalon::testing::TempWorkDir;
+using drevalon::testing::writeFile;
+
+namespace {
+
+const std::string kEarlier = "an earlier report\r\n\x1a";
+
+struct Run {
+    int exitCode = -1;
+    QStringList output;
+};
+
+Run runScenario(const QString& scenario, bool asNobody) {
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    child.setProcessEnvironment(environment);
+    child.setWorkingDirectory(QDir::currentPath());
+    QStringList arguments{scenario};
+    if (asNobody) arguments << "--as-nobody";
+    child.start(DREVALON_WAYS_OUT_DRIVER, arguments);
+    Run run;
+    if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit) {
+        child.kill();
+        child.waitForFinished();
+        return run;
+    }
+    run.exitCode = child.exitCode();
+    run.output = QString::fromUtf8(child.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    return run;
+}
+
+// The lines of the error log without their line-end markup.
+QStringList logLines() {
+    QStringList lines = QString::fromStdString(readFile("ErrorLog.Htm")).split('\n');
+    for (QString& line : lines)
+        if (line.endsWith("<br>")) line.chop(4);
+    return lines;
+}
+
+}  // namespace
+
+class WaysOutTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void endsWithExitCodeZero_data() {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<QString>("before");  // what stands in the working directory
+        QTest::addColumn<QString>("report");  // what the report is afterwards
+        QTest::addColumn<bool>("viewer");
+        QTest::addColumn<QString>("logged");  // the log's message line, if any
+
+        QTest::newRow("Escape in the amount") << "escape-in-amount"
+                                              << "earlier report"
+                                              << "earlier" << false << "";
+        QTest::newRow("Escape on the button") << "escape-on-button"
+                                              << "nothing"
+                                              << "none" << false << "";
+        QTest::newRow("Escape with the calendar dropped down") << "escape-with-calendar-open"
+                                                               << "nothing"
+                                                               << "none" << false << "";
+        QTest::newRow("Escape after a click that was waiting: the click counts first")
+            << "escape-after-waiting-click"
+            << "nothing"
+            << "worked example" << true << "";
+        QTest::newRow("close request") << "close-request"
+                                       << "earlier report"
+                                       << "earlier" << false << "";
+        QTest::newRow("close request after a report") << "close-after-report"
+                                                      << "nothing"
+                                                      << "worked example" << true << "";
+        QTest::newRow("loan date in 1899 fails the second check") << "loan-date-1899"
+                                                                  << "earlier report"
+                                                                  << "earlier" << false << "";
+        QTest::newRow("negative limit fails the second check") << "negative-limit"
+                                                               << "earlier report"
+                                                               << "earlier" << false << "";
+        QTest::newRow("guard at payment 602") << "guard"
+                                              << "earlier report"
+                                              << "guard" << false << "";
+        QTest::newRow("report name taken by a directory")
+            << "report-not-created"
+            << "directory"
+            << "directory" << false << "Error TERM/2013  Create error: Drevalon.txt (DOS Error 21)";
+        QTest::newRow("read-only report")
+            << "report-not-created"
+            << "read-only report"
+            << "earlier" << false << "Error TERM/2013  Create error: Drevalon.txt (DOS Error 13)";
+    }
+
+    void endsWithExitCodeZero() {
+        QFETCH(QString, scenario);
+        QFETCH(QString, before);
+        QFETCH(QString, report);
+        QFETCH(bool, viewer);
+        QFETCH(QString, logged);
+        TempWorkDir dir;
+        if (before == "earlier report" || before == "read-only report")
+            writeFile("Drevalon.txt", kEarlier);
+        if (before == "directory") std::filesystem::create_directory("Drevalon.txt");
+        if (before == "read-only report") {
+            std::filesystem::permissions("Drevalon.txt", std::filesystem::perms::owner_read |
+                                                             std::filesystem::perms::group_read |
+                                                             std::filesystem::perms::others_read);
+            std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+        }
+
+        const Run run = runScenario(scenario, before == "read-only report");
+
+        QVERIFY2(
+            run.exitCode == 0,
+            qPrintable(
+                QString("exit code %1, output: %2").arg(run.exitCode).arg(run.output.join(" / "))));
+        QCOMPARE(run.output.contains("viewer"), viewer);
+        if (report == "none") QVERIFY(!std::filesystem::exists("Drevalon.txt"));
+        if (report == "earlier") QVERIFY(readFile("Drevalon.txt") == kEarlier);
+        if (report == "worked example") QCOMPARE(readFile("Drevalon.txt").size(), 1281u);
+        if (report == "directory") QVERIFY(std::filesystem::is_empty("Drevalon.txt"));
+        if (report == "guard") {
+            // Rows up to payment 601, then the end byte: no totals.
+            const std::string bytes = readFile("Drevalon.txt");
+            QCOMPARE(bytes.size(), 42399u);
+            QVERIFY(bytes.ends_with(" 601\x1a"));
+        }
+
+        if (logged.isEmpty()) {
+            QVERIFY(!std::filesystem::exists("ErrorLog.Htm"));
+            QVERIFY(!run.output.join('\n').contains("box"));
+            return;
+        }
+        QVERIFY(run.output.contains("box: Program Error | critical | OK | modal"));
+        QVERIFY(run.output.contains("box text: " + logged));
+        const QRegularExpression calledFromTheHandler(
+            "^(box text: )?Called from LOAN_GOOD\\(\\d+\\)$");
+        QCOMPARE(run.output.filter(calledFromTheHandler).size(), 1);
+        const QStringList log = logLines();
+        QCOMPARE(log.count(logged), 1);
+        QCOMPARE(log.filter(calledFromTheHandler).size(), 1);
+    }
+};
+
+DREVALON_GUI_TEST_MAIN(WaysOutTest)
+#include "ways_out_test.moc"
