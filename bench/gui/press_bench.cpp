@@ -1,0 +1,63 @@
+// One Calculate press on the worked example through the window (mouse
+// click, value reads, checks, report) beside the engine writing the same
+// report alone. The window layer should add little to the engine's time.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include "program_window.h"
+#include "schedule.h"
+#include "viewer.h"
+
+namespace {
+
+drevalon::testing::ProgramWindow* program = nullptr;
+
+void EngineAlone(benchmark::State& state) {
+    for (auto _ : state) {
+        drevalon::LoanState loan;
+        drevalon::LOAN_VAR(loan);
+        loan.LOAN = drevalon::NUM_VAL("1000.00");
+        loan.RATE = drevalon::NUM_VAL("12");
+        loan.PMT = drevalon::NUM_VAL("100.00");
+        loan.KYEAR = 2024;
+        loan.MNTH = 3;
+        drevalon::restartCounters(loan);
+        drevalon::writeReport(loan);
+    }
+}
+
+void PressThroughTheWindow(benchmark::State& state) {
+    for (auto _ : state) program->press();
+}
+
+void configure(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
+}
+BENCHMARK(EngineAlone)->Apply(configure);
+BENCHMARK(PressThroughTheWindow)->Apply(configure);
+
+}  // namespace
+
+// A press here launches no editor.
+void LOAN_VIEWER() {}
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    drevalon::toolkit::prepareEnvironment();
+    QApplication application(argc, argv);
+    drevalon::toolkit::initialise();
+    drevalon::testing::ProgramWindow window;  // both write into its working directory
+    if (!window.start()) return 1;
+    window.fill("1000.00", "12", "100.00", "");
+    window.date()->setDate(QDate(2024, 3, 15));
+    program = &window;
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    window.stop();
+    return 0;
+}
