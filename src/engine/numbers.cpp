@@ -1,6 +1,7 @@
 #include "numbers.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -17,35 +18,55 @@ constexpr int kMaxRoundDecimals = 22;
 // binary places below a half counts as the half.
 constexpr long double kJustAboveOne = 1.0L + 0x1p-52L;
 
-// Both steps of the arithmetic rule: the x87 operation itself rounds the
-// exact result to 64 bits; the conversion then rounds that to double.
-inline Number ruled(long double value, int decimals) {
-    return Number::real(static_cast<double>(value), decimals);
-}
-
-inline int resultDecimals(const Number& a, const Number& b) {
-    return std::max(a.decimals(), b.decimals());
-}
-
-// A quotient shows 2 decimals, in a wider field for very large values.
-inline Number quotient(long double value) {
-    const double d = static_cast<double>(value);
-    const int width = (d > 9999999999.0 || d < -999999999.0) ? 20 : Number::kDefaultWidth;
-    return Number::real(d, 2, width);
-}
-
 inline void fill(char* out, int w, char c) {
     std::memset(out, c, static_cast<size_t>(w));
 }
 
-// Decimal digits of a whole, non-negative double into buf; returns the count.
-int wholeDigits(double whole, char* buf, int capacity) {
-    if (whole < 18446744073709551616.0) {  // 2^64: the fast, common path
-        const auto r = std::to_chars(buf, buf + capacity, static_cast<std::uint64_t>(whole));
-        return static_cast<int>(r.ptr - buf);
+// The blanks left of a field's digits, a handful at most, by fixed-size
+// stores that may overlap: a call to memset costs more than the field.
+inline void blanks(char* out, int n) {
+    static constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    for (; n > 8; n -= 8, out += 8) std::memcpy(out, kBlanks, 8);
+    if (n >= 4) {
+        std::memcpy(out, kBlanks, 4);
+        std::memcpy(out + n - 4, kBlanks, 4);
+    } else if (n >= 2) {
+        std::memcpy(out, kBlanks, 2);
+        std::memcpy(out + n - 2, kBlanks, 2);
+    } else if (n == 1) {
+        *out = ' ';
     }
-    const auto r = std::to_chars(buf, buf + capacity, whole, std::chars_format::fixed, 0);
-    return static_cast<int>(r.ptr - buf);
+}
+
+// "00" to "99", so digits are made two at a time.
+constexpr auto kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+// The decimal digits of u, right-aligned in out[0, area). Returns the index
+// of the first digit, or -1 when they do not fit. Written in place: a
+// report formats thousands of fields.
+inline int rightAligned(char* out, int area, std::uint64_t u) {
+    int i = area;
+    for (; u >= 100; u /= 100) {
+        if (i < 2) return -1;
+        i -= 2;
+        std::memcpy(out + i, &kDigitPairs[2 * (u % 100)], 2);
+    }
+    if (u >= 10) {
+        if (i < 2) return -1;
+        i -= 2;
+        std::memcpy(out + i, &kDigitPairs[2 * u], 2);
+    } else {
+        if (i < 1) return -1;
+        out[--i] = static_cast<char>('0' + u);
+    }
+    return i;
 }
 
 void integerText(char* out, std::int64_t x, int w, int d) {
@@ -54,13 +75,10 @@ void integerText(char* out, std::int64_t x, int w, int d) {
     const std::uint64_t magnitude =
         negative ? static_cast<std::uint64_t>(0) - static_cast<std::uint64_t>(x)
                  : static_cast<std::uint64_t>(x);
-    char digits[24];
-    const int n =
-        static_cast<int>(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
-    if (n + (negative ? 1 : 0) > area) return fill(out, w, '*');
-    fill(out, area - n, ' ');
-    std::memcpy(out + area - n, digits, static_cast<size_t>(n));
-    if (negative) out[area - n - 1] = '-';
+    int lead = rightAligned(out, area, magnitude);
+    if (lead < (negative ? 1 : 0)) return fill(out, w, '*');
+    if (negative) out[--lead] = '-';
+    blanks(out, lead);
     if (d > 0) {
         out[area] = '.';
         std::memset(out + area + 1, '0', static_cast<size_t>(d));
@@ -81,25 +99,36 @@ void doubleText(char* out, double x, int w, int d) {
     if (!std::isfinite(x) || area < 1) return fill(out, w, '*');
     const bool negative = x < 0;  // -0 is not negative
     const double v = std::fabs(x);
-    const double whole = std::trunc(v);
-    double f = v - whole;  // exact
-
-    char digits[320];
-    const int n = wholeDigits(whole, digits, sizeof digits);
-    if (n > area) return fill(out, w, '*');
-    fill(out, area - n, ' ');
-    std::memcpy(out + area - n, digits, static_cast<size_t>(n));
+    double f;  // the fractional part, exact
+    int lead;  // the first digit of the integer part
+    if (v < 0x1p63) {
+        // The common path; the integer conversion truncates exactly.
+        const auto whole = static_cast<std::uint64_t>(v);
+        f = v - static_cast<double>(whole);
+        lead = rightAligned(out, area, whole);
+        if (lead < 0) return fill(out, w, '*');
+    } else {
+        const double whole = v;  // a double this large has no fraction
+        f = 0;
+        char digits[320];
+        const int n = static_cast<int>(
+            std::to_chars(digits, digits + sizeof digits, whole, std::chars_format::fixed, 0).ptr -
+            digits);
+        if (n > area) return fill(out, w, '*');
+        lead = area - n;
+        std::memcpy(out + lead, digits, static_cast<size_t>(n));
+    }
+    blanks(out, lead);
     if (d > 0) out[area] = '.';
     for (int i = 0; i < d; ++i) out[area + 1 + i] = static_cast<char>('0' + nextDigit(f));
 
     // Significant digits shown, from the first non-zero one to the field end.
-    int significant = 0;
-    for (int i = area - n; i < w; ++i) {
-        if (out[i] != '.' && out[i] != '0') {
-            significant = w - i - (d > 0 && i < area ? 1 : 0);
-            break;
+    const auto significant = [&] {
+        for (int i = lead; i < w; ++i) {
+            if (out[i] != '.' && out[i] != '0') return w - i - (d > 0 && i < area ? 1 : 0);
         }
-    }
+        return 0;
+    };
 
     // A first dropped digit of 4 rounds up only when the following digits
     // reach the half within 16 significant digits, as a 16-digit decimal
@@ -108,9 +137,10 @@ void doubleText(char* out, double x, int w, int d) {
     const int dropped = nextDigit(f);
     if (dropped >= 5) {
         roundUp = true;
-    } else if (dropped == 4 && significant >= 1) {
-        const int k = 16 - significant;
-        if (k >= 1) {
+    } else if (dropped == 4) {
+        const int shown = significant();
+        const int k = 16 - shown;
+        if (shown >= 1 && k >= 1) {
             bool ninesThenTwo = true;
             for (int i = 1; i <= k; ++i) {
                 const int digit = nextDigit(f);
@@ -155,43 +185,6 @@ void doubleText(char* out, double x, int w, int d) {
 
 }  // namespace
 
-Number operator+(const Number& a, const Number& b) {
-    std::int64_t r;
-    if (a.isInteger() && b.isInteger() &&
-        !__builtin_add_overflow(a.integerValue(), b.integerValue(), &r))
-        return Number(r);
-    return ruled(a.exact() + b.exact(), resultDecimals(a, b));
-}
-
-Number operator-(const Number& a, const Number& b) {
-    std::int64_t r;
-    if (a.isInteger() && b.isInteger() &&
-        !__builtin_sub_overflow(a.integerValue(), b.integerValue(), &r))
-        return Number(r);
-    return ruled(a.exact() - b.exact(), resultDecimals(a, b));
-}
-
-Number operator*(const Number& a, const Number& b) {
-    std::int64_t r;
-    if (a.isInteger() && b.isInteger() &&
-        !__builtin_mul_overflow(a.integerValue(), b.integerValue(), &r))
-        return Number(r);
-    return ruled(a.exact() * b.exact(), resultDecimals(a, b));
-}
-
-Number operator/(const Number& a, const Number& b) {
-    return quotient(a.exact() / b.exact());
-}
-
-std::partial_ordering operator<=>(const Number& a, const Number& b) {
-    if (a.isInteger() && b.isInteger()) return a.integerValue() <=> b.integerValue();
-    return a.exact() <=> b.exact();
-}
-
-bool operator==(const Number& a, const Number& b) {
-    return (a <=> b) == 0;
-}
-
 Number NUM_ROUND(const Number& x, int d) {
     d = std::clamp(d, 0, kMaxRoundDecimals);
     if (x == 0) return Number::real(0.0, d);
@@ -209,7 +202,7 @@ Number NUM_ROUND(const Number& x, int d) {
     // is a whole number already, so it stays as it is.
     if (std::isinf(h) && std::isfinite(value)) return Number::real(static_cast<double>(value), d);
     const double n = std::trunc(h);  // -0 for a small negative value
-    return ruled(static_cast<long double>(n) / scale, d);
+    return detail::ruled(static_cast<long double>(n) / scale, d);
 }
 
 void NUM_STR_INTO(char* out, const Number& x, int w, int d) {
@@ -282,7 +275,7 @@ Number NUM_VAL(std::string_view text) {
     } else {
         divisor = std::pow(10.0L, static_cast<long double>(std::min<size_t>(decimals, 5000)));
     }
-    return ruled(static_cast<long double>(value) / divisor, shownDecimals);
+    return detail::ruled(static_cast<long double>(value) / divisor, shownDecimals);
 }
 
 int numTextWidth(const Number& x) {

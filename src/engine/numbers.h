@@ -61,14 +61,63 @@ class Number {
 // 64-bit significand and then to double (both to nearest, ties to even).
 // That double rounding settles some half-cent ties differently from a plain
 // double operation, and the report depends on it.
-Number operator+(const Number& a, const Number& b);
-Number operator-(const Number& a, const Number& b);
-Number operator*(const Number& a, const Number& b);
-Number operator/(const Number& a, const Number& b);
+// They are defined here, inline: a schedule runs them thousands of times,
+// and a call that hands its Number back through memory costs more than the
+// operation.
+namespace detail {
+
+// Both steps of the arithmetic rule: the x87 operation itself rounds the
+// exact result to 64 bits; the conversion then rounds that to double.
+inline Number ruled(long double value, int decimals) {
+    return Number::real(static_cast<double>(value), decimals);
+}
+
+inline int resultDecimals(const Number& a, const Number& b) {
+    return a.decimals() > b.decimals() ? a.decimals() : b.decimals();
+}
+
+}  // namespace detail
+
+inline Number operator+(const Number& a, const Number& b) {
+    std::int64_t r;
+    if (a.isInteger() && b.isInteger() &&
+        !__builtin_add_overflow(a.integerValue(), b.integerValue(), &r))
+        return Number(r);
+    return detail::ruled(a.exact() + b.exact(), detail::resultDecimals(a, b));
+}
+
+inline Number operator-(const Number& a, const Number& b) {
+    std::int64_t r;
+    if (a.isInteger() && b.isInteger() &&
+        !__builtin_sub_overflow(a.integerValue(), b.integerValue(), &r))
+        return Number(r);
+    return detail::ruled(a.exact() - b.exact(), detail::resultDecimals(a, b));
+}
+
+inline Number operator*(const Number& a, const Number& b) {
+    std::int64_t r;
+    if (a.isInteger() && b.isInteger() &&
+        !__builtin_mul_overflow(a.integerValue(), b.integerValue(), &r))
+        return Number(r);
+    return detail::ruled(a.exact() * b.exact(), detail::resultDecimals(a, b));
+}
+
+// A quotient shows 2 decimals, in a wider field for very large values.
+inline Number operator/(const Number& a, const Number& b) {
+    const double d = static_cast<double>(a.exact() / b.exact());
+    const int width = (d > 9999999999.0 || d < -999999999.0) ? 20 : Number::kDefaultWidth;
+    return Number::real(d, 2, width);
+}
 
 // Comparisons are exact between integers and doubles alike; -0 equals 0.
-std::partial_ordering operator<=>(const Number& a, const Number& b);
-bool operator==(const Number& a, const Number& b);
+inline std::partial_ordering operator<=>(const Number& a, const Number& b) {
+    if (a.isInteger() && b.isInteger()) return a.integerValue() <=> b.integerValue();
+    return a.exact() <=> b.exact();
+}
+
+inline bool operator==(const Number& a, const Number& b) {
+    return (a <=> b) == 0;
+}
 
 // x rounded to d decimals (0 to 22; other counts are clamped), half away
 // from zero on the decimal digits. The chain in the implementation is fixed:

@@ -3,7 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "program_end.h"
@@ -75,6 +78,51 @@ void appendItem(const ReportItem& item) {
     }
 }
 
+// A field's text depends on its value alone, and many values repeat from
+// one row to the next: the payment of every regular month, the year for
+// twelve. Each column of the rows keeps its last value and text.
+template <int W, int D>
+class Column {
+  public:
+    void put(char* out, const Number& x) {
+        // The same kind and the same bits: nothing looser than NUM_STR
+        // itself could tell apart. The key is copied field by field, not as
+        // a whole Number, which would cost a stalled load every row.
+        const std::uint64_t bits = x.isInteger() ? static_cast<std::uint64_t>(x.integerValue())
+                                                 : std::bit_cast<std::uint64_t>(x.doubleValue());
+        if (!filled_ || x.isInteger() != integer_ || bits != bits_) {
+            NUM_STR_INTO(text_, x, W, D);
+            filled_ = true;
+            integer_ = x.isInteger();
+            bits_ = bits;
+        }
+        std::memcpy(out, text_, W);
+    }
+
+  private:
+    bool filled_ = false;
+    bool integer_ = false;
+    std::uint64_t bits_ = 0;
+    char text_[W];
+};
+
+struct RowColumns {
+    Column<10, 2> payment, principal, interest;
+    Column<12, 2> balance;
+    Column<4, 0> year;
+    Column<2, 0> month;
+    Column<3, 0> number;
+};
+RowColumns columns;
+
+// A row is 68 characters at fixed columns: NUM_STR pads on the left only,
+// so the month field, whose trailing blanks the layout removes, keeps its
+// two characters. The line break and the blanks come from a template and
+// the fields are written over it, in place.
+constexpr std::string_view kRowTemplate =
+    "\r\n                                                                    ";
+static_assert(kRowTemplate.size() == 2 + 68);
+
 }  // namespace
 
 void REPORT_OPEN(std::string_view name) {
@@ -128,11 +176,18 @@ void writeHeader(const LoanState& s) {
 
 void writeRow(const LoanState& s, const Number& principal, const Number& interest,
               const Number& balance) {
-    std::string month = NUM_STR(s.MNTH, 2);
-    month.erase(month.find_last_not_of(' ') + 1);  // a leading blank stays: " 3"
-    REPORT_LINE({"   ", NUM_STR(s.PMT, 10, 2), NUM_STR(principal, 10, 2), NUM_STR(interest, 10, 2),
-                 NUM_STR(balance, 12, 2), "    ", NUM_STR(s.KYEAR, 4), month, " ",
-                 NUM_STR(s.K, 3)});
+    if (!isOpen()) return;
+    const size_t start = writer.text.size();
+    writer.text += kRowTemplate;
+    // Column c of the row is at row[c - 1].
+    char* row = writer.text.data() + start + kLineBreak.size();
+    columns.payment.put(row + 4, s.PMT);
+    columns.principal.put(row + 15, principal);
+    columns.interest.put(row + 26, interest);
+    columns.balance.put(row + 37, balance);
+    columns.year.put(row + 55, Number(s.KYEAR));
+    columns.month.put(row + 60, Number(s.MNTH));
+    columns.number.put(row + 65, Number(s.K));
 }
 
 void writeSeparator() {

@@ -22,11 +22,10 @@ void nextCalendarMonth(LoanState& s) {
 // Pays off what is left: the balance plus its interest for one more month.
 // It has no guard and no limit test, and does not count towards the twelve
 // rows of a block.
-void finalPayment(LoanState& s, Number& BAL) {
+void finalPayment(LoanState& s, Number& BAL, const Number& RR) {
     s.LOAN = BAL;
     s.K = s.K + 1;
     s.KK = Number(s.K) / 12;
-    const Number RR = monthlyRate(s);
     const Number INT = NUM_ROUND(s.LOAN * RR, 2);
     s.PMT = BAL + INT;
     const Number PRINC = NUM_ROUND(BAL, 2);
@@ -40,11 +39,13 @@ void finalPayment(LoanState& s, Number& BAL) {
 }  // namespace
 
 void runSchedule(LoanState& s, Number BAL) {
+    // The rate stays as it is for the whole schedule, so its monthly rate
+    // is the same every month: worked out once, not 602 times.
+    const Number RR = monthlyRate(s);
     while (BAL > 0 && s.K < s.LMONTH) {
         s.K = s.K + 1;
         s.KK = Number(s.K) / 12;
         s.LOAN = BAL;
-        const Number RR = monthlyRate(s);
         const Number INT = NUM_ROUND(s.LOAN * RR, 2);
         const Number PRINC = NUM_ROUND(s.PMT - INT, 2);
         BAL = NUM_ROUND(s.LOAN - PRINC, 2);
@@ -61,7 +62,7 @@ void runSchedule(LoanState& s, Number BAL) {
         s.TINT = s.TINT + INT;
         s.TPAY = s.TPAY + s.PMT;
         nextCalendarMonth(s);
-        if (BAL > 0 && BAL < s.PMT) finalPayment(s, BAL);
+        if (BAL > 0 && BAL < s.PMT) finalPayment(s, BAL, RR);
     }
 }
 
