@@ -39,6 +39,14 @@ long openFileDescriptors() {
                          std::filesystem::directory_iterator());
 }
 
+#ifdef __SANITIZE_ADDRESS__
+// The address sanitizer holds freed memory back, so resident memory grows
+// without a leak.
+constexpr bool kResidentMemoryTellsLeaks = false;
+#else
+constexpr bool kResidentMemoryTellsLeaks = true;
+#endif
+
 long residentKilobytes() {
     std::ifstream statm("/proc/self/statm");
     long size = 0;
@@ -261,7 +269,7 @@ class CalculateTest : public QObject {
         const long resident = residentKilobytes();
         for (int i = 0; i < 1000; ++i) program.press();
         QCOMPARE(openFileDescriptors(), descriptors);
-        QVERIFY2(residentKilobytes() - resident < 1024,
+        QVERIFY2(!kResidentMemoryTellsLeaks || residentKilobytes() - resident < 1024,
                  qPrintable(QString("grew by %1 kB").arg(residentKilobytes() - resident)));
         QCOMPARE(viewerLaunches, 1100);
         QCOMPARE(readFile("Drevalon.txt").size(), 1281u);
