@@ -9,15 +9,6 @@
 namespace drevalon {
 namespace {
 
-// 10^0 to 10^22 are exact doubles; beyond, a power of ten is not.
-constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr int kMaxRoundDecimals = 22;
-
-// The double just above 1. NUM_ROUND multiplies by it so that a value a few
-// binary places below a half counts as the half.
-constexpr long double kJustAboveOne = 1.0L + 0x1p-52L;
-
 inline void fill(char* out, int w, char c) {
     std::memset(out, c, static_cast<size_t>(w));
 }
@@ -184,26 +175,6 @@ void doubleText(char* out, double x, int w, int d) {
 }
 
 }  // namespace
-
-Number NUM_ROUND(const Number& x, int d) {
-    d = std::clamp(d, 0, kMaxRoundDecimals);
-    if (x == 0) return Number::real(0.0, d);
-    // Each step below is one x87 operation, so each result is rounded to a
-    // 64-bit significand: exactly the precision the cents were settled at.
-    const long double value = x.exact();
-    const long double scale = kPow10[d];
-    const long double a = value * scale;
-    const long double b = a * 10;
-    const long double c = value > 0 ? b + 5 : b - 5;
-    const long double e = c / 10;
-    const long double g = e * kJustAboveOne;
-    const double h = static_cast<double>(g);
-    // Only a double close to the top of the range overflows on the way; it
-    // is a whole number already, so it stays as it is.
-    if (std::isinf(h) && std::isfinite(value)) return Number::real(static_cast<double>(value), d);
-    const double n = std::trunc(h);  // -0 for a small negative value
-    return detail::ruled(static_cast<long double>(n) / scale, d);
-}
 
 void NUM_STR_INTO(char* out, const Number& x, int w, int d) {
     if (w < 1) return;
