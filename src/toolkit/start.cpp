@@ -2,12 +2,27 @@
 // statement.
 #include <QApplication>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "application.h"
 #include "default_font.h"
 #include "error_box.h"
 #include "program_end.h"
 
 namespace drevalon::toolkit {
+namespace {
+
+// A window system that refuses the program at start-up (no display, no
+// platform plugin) is one more way out: no box can be shown, so the reason
+// goes to standard error, and the process ends with exit code 0 as on every
+// other way out.
+void endWhenRefused(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+    if (type == QtFatalMsg) std::_Exit(0);
+}
+
+}  // namespace
 
 void prepareEnvironment() {
     // Positions and sizes are device pixels: nothing is scaled.
@@ -21,7 +36,9 @@ void initialise() {
 
 int START(int argc, char** argv, void (*programMain)()) {
     prepareEnvironment();
+    const QtMessageHandler previous = qInstallMessageHandler(endWhenRefused);
     QApplication application(argc, argv);
+    qInstallMessageHandler(previous);
     initialise();
     programMain();
     return 0;

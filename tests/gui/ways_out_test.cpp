@@ -22,10 +22,15 @@ struct Run {
     QStringList output;
 };
 
-Run runScenario(const QString& scenario, bool asNobody) {
+Run runScenario(const QString& scenario, bool asNobody, bool windowSystem = true) {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
+    if (!windowSystem) {
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.remove("DISPLAY");
+        environment.remove("WAYLAND_DISPLAY");
+    }
     child.setProcessEnvironment(environment);
     child.setWorkingDirectory(QDir::currentPath());
     QStringList arguments{scenario};
@@ -56,6 +61,14 @@ class WaysOutTest : public QObject {
     Q_OBJECT
 
   private slots:
+    void windowSystemOutOfReachEndsWithExitCodeZero() {
+        TempWorkDir dir;
+        const Run run = runScenario("escape-in-amount", false, false);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.output.isEmpty());  // the program never started
+        QVERIFY(std::filesystem::is_empty(dir.path()));
+    }
+
     void endsWithExitCodeZero_data() {
         QTest::addColumn<QString>("scenario");
         QTest::addColumn<QString>("before");  // what stands in the working directory
