@@ -70,9 +70,11 @@ class HotKeyDispatcher : public QObject {
             if (hotKey.window == owner && hotKey.key == key->key() &&
                 hotKey.modifiers == (key->modifiers() & ~Qt::KeypadModifier)) {
                 // What the user did before the key still counts: the
-                // events already waiting are handled first.
+                // events already waiting are handled first. They may
+                // define hot keys, so the action is taken out beforehand.
+                const Action action = hotKey.action;
                 QCoreApplication::processEvents();
-                hotKey.action();
+                action();
                 return true;
             }
         }
