@@ -31,15 +31,29 @@ DatePick::DatePick(QWidget* parent) : QDateEdit(QDate::currentDate(), parent) {
     setDisplayFormat(shortDateFormat());
     setButtonSymbols(QAbstractSpinBox::NoButtons);
     setCalendarPopup(true);
-    calendarPopup()->installEventFilter(this);
     connect(this, &QDateEdit::dateChanged, this, [this] {
         // A date picked in the calendar counts once, when the calendar closes.
-        if (!calendarPopup()->isVisible()) emit changed();
+        if (!calendarShown()) emit changed();
     });
 }
 
-QWidget* DatePick::calendarPopup() const {
-    return calendarWidget()->window();
+QWidget* DatePick::calendarPopup() {
+    if (watchedPopup_ == nullptr) {
+        watchedPopup_ = calendarWidget()->window();
+        watchedPopup_->installEventFilter(this);
+    }
+    return watchedPopup_;
+}
+
+bool DatePick::calendarShown() const {
+    return watchedPopup_ != nullptr && watchedPopup_->isVisible();
+}
+
+void DatePick::mousePressEvent(QMouseEvent* event) {
+    // A click on the arrow makes the calendar and shows it: watch it from
+    // then on, so that its close is seen.
+    QDateEdit::mousePressEvent(event);
+    if (watchedPopup_ == nullptr && findChild<QCalendarWidget*>() != nullptr) calendarPopup();
 }
 
 Date DatePick::value() const {
@@ -48,7 +62,7 @@ Date DatePick::value() const {
 }
 
 bool DatePick::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == calendarPopup() && event->type() == QEvent::Hide) emit changed();
+    if (watched == watchedPopup_ && event->type() == QEvent::Hide) emit changed();
     return QDateEdit::eventFilter(watched, event);
 }
 

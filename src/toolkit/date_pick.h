@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDateEdit>
+#include <QPointer>
 
 #include "properties.h"
 
@@ -24,11 +25,16 @@ class DatePick : public QDateEdit {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     // Tab leaves the field instead of stepping through day, month and year.
     bool focusNextPrevChild(bool next) override;
 
   private:
-    QWidget* calendarPopup() const;
+    // The calendar is made only when it first drops down: making it costs
+    // a good part of the program's start-up.
+    QWidget* calendarPopup();
+    bool calendarShown() const;
+    QPointer<QWidget> watchedPopup_;
 };
 
 }  // namespace drevalon::toolkit

@@ -61,6 +61,8 @@ class DatePickTest : public QObject {
         QTest::addColumn<int>("actions");
         QTest::newRow("calendar opened and closed without a pick")
             << "open-escape" << QDate(2024, 3, 15) << 1;
+        QTest::newRow("calendar opened by its arrow and closed without a pick")
+            << "click-escape" << QDate(2024, 3, 15) << 1;
         QTest::newRow("date picked in the calendar counts once, at the close")
             << "open-pick" << QDate(2024, 3, 16) << 1;
         QTest::newRow("day stepped twice in the field") << "up-up" << QDate(2024, 3, 17) << 2;
@@ -72,6 +74,14 @@ class DatePickTest : public QObject {
         pick->setFocus(Qt::TabFocusReason);  // the first section, the day, is selected
         if (gesture == "open-escape") {
             QVERIFY(openCalendar());
+            QCOMPARE(changeActions, 0);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        } else if (gesture == "click-escape") {
+            // The calendar is made by this first click, not before.
+            QVERIFY(pick->findChild<QCalendarWidget*>() == nullptr);
+            QTest::mouseClick(pick, Qt::LeftButton, {},
+                              QPoint(pick->width() - 8, pick->height() / 2));
+            QVERIFY(QTest::qWaitFor([this] { return popup()->isVisible(); }));
             QCOMPARE(changeActions, 0);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         } else if (gesture == "open-pick") {
