@@ -27,7 +27,4 @@ void ACTIVATEWINDOW(std::initializer_list<std::string> windows);
 // active. Owner of anything the shell shows for the program.
 std::uintptr_t GETACTIVEWINDOW();
 
-// Starting another program (EXECUTE) joins this header with the viewer
-// launch, in a file of its own.
-
 }  // namespace drevalon::toolkit

@@ -4,5 +4,6 @@
 
 #include "application.h"
 #include "definitions.h"
+#include "execute.h"
 #include "options.h"
 #include "properties.h"
