@@ -7,9 +7,9 @@ packages=(
   g++ cmake ninja-build
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
-  qt6-base-dev fonts-liberation2
+  qt6-base-dev libxcb1-dev fonts-liberation2
   xdg-utils
-  xvfb xdotool x11-utils imagemagick faketime
+  python3 xvfb xdotool xclip x11-utils imagemagick faketime
 )
 
 missing=()
