@@ -13,22 +13,6 @@ inline void fill(char* out, int w, char c) {
     std::memset(out, c, static_cast<size_t>(w));
 }
 
-// The blanks left of a field's digits, a handful at most, by fixed-size
-// stores that may overlap: a call to memset costs more than the field.
-inline void blanks(char* out, int n) {
-    static constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-    for (; n > 8; n -= 8, out += 8) std::memcpy(out, kBlanks, 8);
-    if (n >= 4) {
-        std::memcpy(out, kBlanks, 4);
-        std::memcpy(out + n - 4, kBlanks, 4);
-    } else if (n >= 2) {
-        std::memcpy(out, kBlanks, 2);
-        std::memcpy(out + n - 2, kBlanks, 2);
-    } else if (n == 1) {
-        *out = ' ';
-    }
-}
-
 // "00" to "99", so digits are made two at a time.
 constexpr auto kDigitPairs = [] {
     std::array<char, 200> pairs{};
@@ -69,7 +53,7 @@ void integerText(char* out, std::int64_t x, int w, int d) {
     int lead = rightAligned(out, area, magnitude);
     if (lead < (negative ? 1 : 0)) return fill(out, w, '*');
     if (negative) out[--lead] = '-';
-    blanks(out, lead);
+    fill(out, lead, ' ');
     if (d > 0) {
         out[area] = '.';
         std::memset(out + area + 1, '0', static_cast<size_t>(d));
@@ -109,7 +93,7 @@ void doubleText(char* out, double x, int w, int d) {
         lead = area - n;
         std::memcpy(out + lead, digits, static_cast<size_t>(n));
     }
-    blanks(out, lead);
+    fill(out, lead, ' ');
     if (d > 0) out[area] = '.';
     for (int i = 0; i < d; ++i) out[area + 1 + i] = static_cast<char>('0' + nextDigit(f));
 

@@ -3,9 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
+
+#include "write_all.h"
 
 namespace drevalon {
 namespace {
@@ -62,17 +66,7 @@ std::string escapeHtml(std::string_view text) {
 // Each line goes to the file at once, so the entry is whole before the box
 // appears. A log that cannot be written loses its entry without notice.
 void writeLine(int fd, std::string_view text) {
-    std::string line(text);
-    line += '\n';
-    const char* p = line.data();
-    size_t left = line.size();
-    while (fd >= 0 && left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
+    if (fd >= 0) writeAll(fd, std::string(text) + '\n');
 }
 
 int openLog() {
@@ -88,15 +82,12 @@ int openLog() {
     return fd;
 }
 
-std::string calledFromLines() {
-    std::string lines;
-    for (int i = frameCount - 1; i >= 0; --i) {
-        if (i < kMaxFrames) {
-            lines += "Called from ";
-            lines += frames[i].routine;
-            lines += '(' + std::to_string(frames[i].line) + ")\n";
-        }
-    }
+// The chain of calls, innermost first: "Called from LOAN_GOOD(108)".
+std::vector<std::string> calledFromLines() {
+    std::vector<std::string> lines;
+    for (int i = std::min(frameCount, kMaxFrames) - 1; i >= 0; --i)
+        lines.push_back("Called from " + std::string(frames[i].routine) + '(' +
+                        std::to_string(frames[i].line) + ')');
     return lines;
 }
 
@@ -174,19 +165,21 @@ void runtimeError(const FailureRecord& failure) {
     if (passesQuietly(failure)) return;
 
     const std::string message = messageLine(failure);
-    const std::string calledFrom = calledFromLines();
+    const std::vector<std::string> calledFrom = calledFromLines();
 
     const int fd = openLog();
     writeLine(fd, escapeHtml(dateLine()) + "<br>");
     writeLine(fd, escapeHtml(message) + "<br>");
-    size_t start = 0;
-    for (size_t end; (end = calledFrom.find('\n', start)) != std::string::npos; start = end + 1)
-        writeLine(fd, escapeHtml(std::string_view(calledFrom).substr(start, end - start)) + "<br>");
+    for (const std::string& line : calledFrom) writeLine(fd, escapeHtml(line) + "<br>");
     writeLine(fd, "<hr>");
     // The log stays open for the process end to close: the document is
     // never ended, so the next entry joins the same body.
 
-    if (presenter != nullptr) presenter(message + "\n\n" + calledFrom);
+    if (presenter != nullptr) {
+        std::string text = message + "\n";
+        for (const std::string& line : calledFrom) text += "\n" + line;
+        presenter(text);
+    }
     std::_Exit(0);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "program_end.h"
+#include "write_all.h"
 
 namespace drevalon {
 namespace {
@@ -46,20 +47,6 @@ void fail(int osError) {
     writer.text.clear();
     ::close(fd);
     runtimeError(writeError(writer.name, osError));
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
 }
 
 // A field of w characters, formatted in place at the end of the report.
@@ -131,11 +118,16 @@ void REPORT_OPEN(std::string_view name) {
     writer.name = std::string(name);
     // Others may read the file meanwhile; POSIX has no share mode that
     // would keep them from writing it, so none is asked for.
-    const int fd = ::open(writer.name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // Without O_NONBLOCK a FIFO of that name would hang the window until a
+    // reader came; with it, the open fails at once as a create error. The
+    // writes that follow block as usual.
+    const int fd =
+        ::open(writer.name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) {
         runtimeError(createError(writer.name, errno));
         return;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     writer.fd = fd;
     writer.text.clear();
     writer.text.reserve(kReportCapacity);

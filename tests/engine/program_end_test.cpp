@@ -1,6 +1,7 @@
 #include "program_end.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -140,6 +141,13 @@ TEST_F(ReportFailureDeathTest, FullDiskIsAWriteErrorNotASilentTruncation) {
         },
         ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(countOf(logLines(), "Error TERM/2016  Write error: Drevalon.txt (DOS Error 28)"), 1u);
+}
+
+// A FIFO would block the open until some reader came, freezing the window.
+TEST_F(ReportFailureDeathTest, FifoOfTheReportNameIsACreateErrorNotAHang) {
+    ASSERT_EQ(::mkfifo("Drevalon.txt", 0666), 0);
+    EXPECT_EXIT(REPORT_OPEN("Drevalon.txt"), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(countOf(logLines(), "Error TERM/2013  Create error: Drevalon.txt (DOS Error 6)"), 1u);
 }
 
 TEST_F(ReportFailureDeathTest, UnwritableDirectoryStillEndsWithExitCodeZero) {
