@@ -40,6 +40,18 @@ std::string dotted(std::string text) {
     return out;
 }
 
+// NUM_STR_INTO into a field with guard bytes on its right: every one of
+// the w characters must be written, and nothing past them.
+std::string writtenInPlace(const Number& x, int w, int d) {
+    constexpr char kUnwritten = '\x01';
+    std::string field(static_cast<size_t>(w) + 8, kUnwritten);
+    NUM_STR_INTO(field.data(), x, w, d);
+    EXPECT_EQ(field.find(kUnwritten), static_cast<size_t>(w)) << "w " << w << " d " << d;
+    EXPECT_EQ(field.substr(static_cast<size_t>(w)), std::string(8, kUnwritten));
+    field.resize(static_cast<size_t>(w));
+    return field;
+}
+
 // ---------------------------------------------------------------- NUM_ROUND
 
 struct RoundRow {
@@ -137,7 +149,7 @@ TEST_P(NumStr, WritesTheFixedWidthText) {
     const StrRow& row = GetParam();
     const std::string text = NUM_STR(row.x, row.w, row.d);
     EXPECT_EQ(dotted(text), row.text);
-    EXPECT_EQ(text.size(), static_cast<size_t>(row.w));
+    EXPECT_EQ(writtenInPlace(row.x, row.w, row.d), text);
 }
 
 Number d(const char* text) {
@@ -300,13 +312,14 @@ TEST(CentText, SumsOfRoundedAmountsShowTheirExactCents) {
     }
 }
 
-TEST(NumStrWidth, AlwaysExactlyWCharacters) {
+TEST(NumStrWidth, FillsExactlyWCharactersAndNothingBeyond) {
     std::mt19937_64 random(1);
     for (int i = 0; i < 200000; ++i) {
         const double x = std::bit_cast<double>(random());
         const int w = 2 + static_cast<int>(random() % 19);
         const int dec = static_cast<int>(random() % static_cast<unsigned>(w - 1));
-        ASSERT_EQ(NUM_STR(Number::real(x), w, dec).size(), static_cast<size_t>(w));
+        writtenInPlace(Number::real(x), w, dec);
+        if (::testing::Test::HasFailure()) return;
     }
 }
 
