@@ -27,6 +27,7 @@ FAKE_EDITOR = """#!/bin/sh
 line="$(basename "$0")\t$PWD"
 for a in "$@"; do line="$line\t$a"; done
 printf '%s\\n' "$line" >> '{log}'
+env > '{log}.environment'
 """
 
 class Program:
@@ -147,6 +148,9 @@ class Acceptance(unittest.TestCase):
         launches = wait_for(run.launches, "the editor launch")
         self.assertEqual(run.report(), (DATA / "worked-example.txt").read_bytes())
         self.assertEqual(launches, [["xdg-open", str(run.workdir), "Drevalon.txt"]])
+        # The program's own setting of Qt's scaling stays with the program.
+        environment = pathlib.Path(f"{run.launch_log}.environment").read_text()
+        self.assertNotIn("QT_ENABLE_HIGHDPI_SCALING", environment)
         SCREENSHOTS.mkdir(parents=True, exist_ok=True)
         self.x.screenshot(run.window, SCREENSHOTS / "worked-example.png")
         self.x.key("Escape")
@@ -159,10 +163,14 @@ class Acceptance(unittest.TestCase):
             self.x.type(text)
             self.x.key("Return")
         self.x.key("Return", "Return")  # over the date and the limit onto the button
-        self.assertEqual(run.launches(), [])
         self.x.key("Return")
         wait_for(run.launches, "the editor launch")
         self.assertEqual(run.report(), (DATA / "worked-example.txt").read_bytes())
+        # Only the last Enter pressed the button: one launch, seen once the
+        # program has ended.
+        self.x.key("Escape")
+        self.assertEqual(run.exit_code(), 0)
+        self.assertEqual(len(run.launches()), 1)
 
     def test_rejected_press_resets_the_inputs_and_keeps_the_earlier_report(self):
         run = self.program()
