@@ -1,6 +1,7 @@
 #include "program_end.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -69,11 +70,14 @@ void writeLine(int fd, std::string_view text) {
     if (fd >= 0) writeAll(fd, std::string(text) + '\n');
 }
 
+// Never blocks: a FIFO of that name whose reader does not read loses the
+// entry instead of holding up the box. A log that is there but empty (its
+// creation met a full disk) gets its head as a new one does.
 int openLog() {
-    int fd = ::open(kLogName, O_RDWR | O_APPEND | O_CLOEXEC);
-    if (fd >= 0 || errno != ENOENT) return fd;
-    fd = ::open(kLogName, O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return fd;
+    const int fd = ::open(kLogName, O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+    struct stat status {};
+    if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size != 0)
+        return fd;
     writeLine(fd, "<html>");
     writeLine(fd, std::string("<head><title>") + kLogTitle + "</title></head>");
     writeLine(fd, "<body>");

@@ -41,12 +41,26 @@ bool isOpen() {
     return writer.fd >= 0;
 }
 
+// A report that did not reach the file whole must not look like one: what
+// did arrive is cut away (as far as the file allows) before the failure is
+// reported.
 void fail(int osError) {
     const int fd = writer.fd;
     writer.fd = -1;
     writer.text.clear();
+    if (::ftruncate(fd, 0) != 0) {
+        // A pipe or a device cannot be cut; the failure is reported all the same.
+    }
     ::close(fd);
     runtimeError(writeError(writer.name, osError));
+}
+
+// The name as given; one without an extension receives ".txt".
+std::string reportFileName(std::string_view name) {
+    const size_t base = name.find_last_of('/') + 1;  // 0 when there is no slash
+    std::string file(name);
+    if (name.find('.', base) == std::string_view::npos) file += ".txt";
+    return file;
 }
 
 // A field of w characters, formatted in place at the end of the report.
@@ -115,19 +129,18 @@ static_assert(kRowTemplate.size() == 2 + 68);
 void REPORT_OPEN(std::string_view name) {
     CallFrame frame("REPORT_OPEN");
     if (isOpen()) REPORT_CLOSE();
-    writer.name = std::string(name);
+    writer.name = reportFileName(name);
     // Others may read the file meanwhile; POSIX has no share mode that
     // would keep them from writing it, so none is asked for.
-    // Without O_NONBLOCK a FIFO of that name would hang the window until a
-    // reader came; with it, the open fails at once as a create error. The
-    // writes that follow block as usual.
+    // The descriptor never blocks: a FIFO of that name fails the open at
+    // once when nobody reads it, and a write that a full pipe would hold up
+    // fails (EAGAIN) instead of freezing the window.
     const int fd =
         ::open(writer.name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) {
         runtimeError(createError(writer.name, errno));
         return;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     writer.fd = fd;
     writer.text.clear();
     writer.text.reserve(kReportCapacity);

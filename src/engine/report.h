@@ -32,16 +32,19 @@ class ReportItem {
 };
 
 // Creates the file or cuts it to length zero; from now on output lines go
-// to it. A file that cannot be created takes the runtime-error path, which
-// ends the program and leaves an existing file untouched.
+// to it. A name without an extension receives ".txt". A file that cannot be
+// created takes the runtime-error path, which ends the program and leaves
+// an existing file untouched.
 void REPORT_OPEN(std::string_view name);
 
 // CR LF, then the items joined by one blank. Nothing while closed.
 void REPORT_LINE(std::initializer_list<ReportItem> items);
 
 // Writes the end byte 0x1A and closes the file. Nothing while closed. The
-// first write or close that fails takes the runtime-error path: a report
-// that did not reach the disk whole is never passed on as complete.
+// first write or close that fails (a full disk, a file-size limit, a pipe
+// that is full or has no reader) takes the runtime-error path, with what
+// arrived of the report cut away: a report that did not reach the disk
+// whole is never passed on as complete.
 void REPORT_CLOSE();
 
 // The pieces, read from the loan state as it stands.

@@ -1,9 +1,13 @@
 #include "program_end.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -163,6 +167,127 @@ TEST_F(ReportFailureDeathTest, UnwritableDirectoryStillEndsWithExitCodeZero) {
     EXPECT_FALSE(std::filesystem::exists("ErrorLog.Htm"));
     EXPECT_FALSE(std::filesystem::exists("Drevalon.txt"));
 }
+
+// What stands in the working directory, and what the process meets, when
+// the report or the log cannot be written as usual. Each row runs a report
+// in a child, with SIGPIPE and SIGXFSZ ignored as the program's start
+// ignores them, and expects the failure in the box and in the log, and
+// never a torn report.
+struct HostileRow {
+    const char* name;
+    void (*prepare)(int& heldOpen);  // in the test process, before the child
+    void (*beforeOpen)();            // in the child
+    void (*afterOpen)();             // in the child, with the report open
+    const char* shown;               // the box's message line
+    bool logged;                     // false: the entry is lost without notice
+    const char* reportAfter;         // the report file's bytes, or nullptr when it is no file
+};
+
+int childReader = -1;
+
+// A FIFO whose reader never reads, full to the last byte.
+int fullFifo(const char* name) {
+    if (::mkfifo(name, 0666) != 0) std::abort();
+    const int fd = ::open(name, O_RDWR | O_NONBLOCK);
+    const std::string block(4096, 'p');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    while (::write(fd, "p", 1) == 1) {
+    }
+    return fd;
+}
+
+void limitFileSizeTo1024() {
+    const rlimit limit{1024, 1024};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::abort();
+}
+
+void nothing() {}
+
+// The message line as a pattern for the child's standard error.
+std::string asRegex(std::string text) {
+    for (size_t at = 0; (at = text.find_first_of("()", at)) != std::string::npos; at += 2)
+        text.insert(at, 1, '\\');
+    return text;
+}
+
+class HostileFilesDeathTest : public ::testing::TestWithParam<HostileRow> {
+  protected:
+    ~HostileFilesDeathTest() override {
+        if (heldOpen >= 0) ::close(heldOpen);
+    }
+    TempWorkDir dir;
+    int heldOpen = -1;
+};
+
+TEST_P(HostileFilesDeathTest, FailureIsShownAndLoggedAndTheProcessEndsWithExitCodeZero) {
+    const HostileRow& row = GetParam();
+    row.prepare(heldOpen);
+    // A FIFO is never read here: with the test holding it open, a read would
+    // wait for ever.
+    const bool logIsFile = !std::filesystem::exists("ErrorLog.Htm") ||
+                           std::filesystem::is_regular_file("ErrorLog.Htm");
+    const std::string logBefore = logIsFile ? readFile("ErrorLog.Htm") : "";
+    EXPECT_EXIT(
+        {
+            std::signal(SIGPIPE, SIG_IGN);
+            std::signal(SIGXFSZ, SIG_IGN);
+            setErrorPresenter(
+                [](const std::string& text) { std::fprintf(stderr, "box: %s", text.c_str()); });
+            row.beforeOpen();
+            REPORT_OPEN("Drevalon.txt");
+            row.afterOpen();
+            REPORT_LINE({std::string(2000, 'x')});
+            REPORT_CLOSE();
+            std::_Exit(3);  // a failure passed over would arrive here
+        },
+        ::testing::ExitedWithCode(0), "box: " + asRegex(row.shown));
+    if (row.logged) {
+        EXPECT_EQ(countOf(logLines(), row.shown), 1u);
+        EXPECT_EQ(countOf(logLines(), "<h1>HMG Errorlog File</h1>"), 1u);
+    } else if (logIsFile) {
+        EXPECT_EQ(readFile("ErrorLog.Htm"), logBefore);
+    }
+    if (row.reportAfter != nullptr) {
+        EXPECT_EQ(readFile("Drevalon.txt"), row.reportAfter);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HostileFilesDeathTest,
+    ::testing::Values(
+        HostileRow{"FileSizeLimitIsAWriteErrorAndLeavesNoTornReport", [](int&) {},
+                   limitFileSizeTo1024, nothing,
+                   "Error TERM/2016  Write error: Drevalon.txt (DOS Error 27)", true, ""},
+        HostileRow{"FileSizeLimitThatAlsoCutsTheLogLosesTheEntryQuietly",
+                   [](int&) { writeFile("ErrorLog.Htm", std::string(1024, 'l')); },
+                   limitFileSizeTo1024, nothing,
+                   "Error TERM/2016  Write error: Drevalon.txt (DOS Error 27)", false, ""},
+        HostileRow{"FullFifoReportIsAWriteErrorNotAHang",
+                   [](int& held) { held = fullFifo("Drevalon.txt"); }, nothing, nothing,
+                   "Error TERM/2016  Write error: Drevalon.txt (DOS Error 11)", true, nullptr},
+        HostileRow{"FifoReportWhoseReaderLeftIsAWriteErrorNotADeath",
+                   [](int&) {
+                       if (::mkfifo("Drevalon.txt", 0666) != 0) std::abort();
+                   },
+                   [] { childReader = ::open("Drevalon.txt", O_RDONLY | O_NONBLOCK); },
+                   [] { ::close(childReader); },
+                   "Error TERM/2016  Write error: Drevalon.txt (DOS Error 32)", true, nullptr},
+        HostileRow{"FullFifoLogLosesTheEntryButTheBoxStillShows",
+                   [](int& held) {
+                       std::filesystem::create_directory("Drevalon.txt");
+                       held = fullFifo("ErrorLog.Htm");
+                   },
+                   nothing, nothing, "Error TERM/2013  Create error: Drevalon.txt (DOS Error 21)",
+                   false, nullptr},
+        HostileRow{"EmptyLogLeftByAFullDiskGetsItsHeadFirst",
+                   [](int&) {
+                       std::filesystem::create_directory("Drevalon.txt");
+                       writeFile("ErrorLog.Htm", "");
+                   },
+                   nothing, nothing, "Error TERM/2013  Create error: Drevalon.txt (DOS Error 21)",
+                   true, nullptr}),
+    RowName());
 
 TEST(ReleaseDeathTest, EndsAtOnceWithExitCodeZeroAndRunsNothingAfter) {
     EXPECT_EXIT(

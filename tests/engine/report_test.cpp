@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -308,6 +309,30 @@ TEST(ReportLine, JoinsItemsWithOneBlankAndKeepsTheirBlanks) {
     REPORT_CLOSE();
     EXPECT_EQ(readFile("Drevalon.txt"), std::string("\r\n a  b          0\r\n\x1a"));
 }
+
+struct NameRow {
+    const char* name;
+    const char* given;
+    const char* written;
+};
+
+class ReportName : public ::testing::TestWithParam<NameRow> {};
+
+TEST_P(ReportName, KeepsAnExtensionAndAddsTxtWhereThereIsNone) {
+    TempWorkDir dir;
+    std::filesystem::create_directory("dir.d");
+    REPORT_OPEN(GetParam().given);
+    REPORT_CLOSE();
+    EXPECT_EQ(readFile(GetParam().written), "\x1a");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReportName,
+    ::testing::Values(NameRow{"WithExtension", "Drevalon.txt", "Drevalon.txt"},
+                      NameRow{"OtherExtension", "Drevalon.lst", "Drevalon.lst"},
+                      NameRow{"WithoutExtension", "Drevalon", "Drevalon.txt"},
+                      NameRow{"PointOnlyInTheDirectory", "dir.d/Drevalon", "dir.d/Drevalon.txt"}),
+    RowName());
 
 }  // namespace
 }  // namespace drevalon
