@@ -3,13 +3,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "program_end.h"
+#include "row_layout.h"
 #include "write_all.h"
 
 namespace drevalon {
@@ -17,8 +21,6 @@ namespace {
 
 constexpr std::string_view kLineBreak = "\r\n";
 constexpr char kEndByte = 0x1A;
-constexpr std::string_view kColumnHeading =
-    "       Payment   Principal   Interest    Balance       yyyy/mm     #";
 constexpr std::string_view kDashLine =
     "   ---------------------------------------------------------------------";
 constexpr std::string_view kTotalsHeading =
@@ -81,48 +83,47 @@ void appendItem(const ReportItem& item) {
 
 // A field's text depends on its value alone, and many values repeat from
 // one row to the next: the payment of every regular month, the year for
-// twelve. Each column of the rows keeps its last value and text.
-template <int W, int D>
-class Column {
+// twelve. Each field of the rows keeps its last value and text. Its width
+// and decimals are constants, so the copy compiles to a few moves.
+template <int Field>
+class CachedField {
   public:
-    void put(char* out, const Number& x) {
+    static constexpr row_layout::Column kColumn = row_layout::kColumns[Field];
+
+    void put(char* row, const Number& x) {
         // The same kind and the same bits: nothing looser than NUM_STR
         // itself could tell apart. The key is copied field by field, not as
         // a whole Number, which would cost a stalled load every row.
         const std::uint64_t bits = x.isInteger() ? static_cast<std::uint64_t>(x.integerValue())
                                                  : std::bit_cast<std::uint64_t>(x.doubleValue());
         if (!filled_ || x.isInteger() != integer_ || bits != bits_) {
-            NUM_STR_INTO(text_, x, W, D);
+            NUM_STR_INTO(text_, x, kColumn.width, kColumn.decimals);
             filled_ = true;
             integer_ = x.isInteger();
             bits_ = bits;
         }
-        std::memcpy(out, text_, W);
+        std::memcpy(row + row_layout::start(Field), text_, kColumn.width);
     }
 
   private:
     bool filled_ = false;
     bool integer_ = false;
     std::uint64_t bits_ = 0;
-    char text_[W];
+    char text_[kColumn.width];
 };
 
-struct RowColumns {
-    Column<10, 2> payment, principal, interest;
-    Column<12, 2> balance;
-    Column<4, 0> year;
-    Column<2, 0> month;
-    Column<3, 0> number;
-};
-RowColumns columns;
+template <int... Fields>
+struct RowFields {
+    explicit RowFields(std::integer_sequence<int, Fields...>) {}
 
-// A row is 68 characters at fixed columns: NUM_STR pads on the left only,
-// so the month field, whose trailing blanks the layout removes, keeps its
-// two characters. The line break and the blanks come from a template and
-// the fields are written over it, in place.
-constexpr std::string_view kRowTemplate =
-    "\r\n                                                                    ";
-static_assert(kRowTemplate.size() == 2 + 68);
+    void put(char* row, const std::array<const Number*, sizeof...(Fields)>& values) {
+        (std::get<Fields>(fields).put(row, *values[Fields]), ...);
+    }
+
+    std::tuple<CachedField<Fields>...> fields;
+};
+
+RowFields rowFields(std::make_integer_sequence<int, row_layout::kFieldCount>{});
 
 }  // namespace
 
@@ -175,24 +176,18 @@ void writeHeader(const LoanState& s) {
     REPORT_LINE({"       Pmt :", NUM_STR(s.PMT, 10, 3)});
     REPORT_LINE({});
     REPORT_LINE({});
-    REPORT_LINE({kColumnHeading});
+    REPORT_LINE({row_layout::kHeading});
     REPORT_LINE({kDashLine});
 }
 
 void writeRow(const LoanState& s, const Number& principal, const Number& interest,
               const Number& balance) {
     if (!isOpen()) return;
-    const size_t start = writer.text.size();
-    writer.text += kRowTemplate;
-    // Column c of the row is at row[c - 1].
-    char* row = writer.text.data() + start + kLineBreak.size();
-    columns.payment.put(row + 4, s.PMT);
-    columns.principal.put(row + 15, principal);
-    columns.interest.put(row + 26, interest);
-    columns.balance.put(row + 37, balance);
-    columns.year.put(row + 55, Number(s.KYEAR));
-    columns.month.put(row + 60, Number(s.MNTH));
-    columns.number.put(row + 65, Number(s.K));
+    const Number year(s.KYEAR), month(s.MNTH), number(s.K);
+    const size_t at = writer.text.size();
+    writer.text += row_layout::kBlank;
+    rowFields.put(writer.text.data() + at + kLineBreak.size(),
+                  {&s.PMT, &principal, &interest, &balance, &year, &month, &number});
 }
 
 void writeSeparator() {
