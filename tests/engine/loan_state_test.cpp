@@ -7,6 +7,8 @@
 namespace drevalon {
 namespace {
 
+using drevalon::PrintTo;  // rows print as their names
+
 TEST(LoanVar, ResetsEveryFieldToItsStartValue) {
     LoanState s;
     s.TINT = s.TPAY = s.KK = s.LOAN = s.RATE = s.PMT = s.LMONTH = Number::real(5.5, 1);

@@ -15,6 +15,8 @@
 namespace drevalon {
 namespace {
 
+using drevalon::PrintTo;  // rows print as their names
+
 // Doubles are written and read by their shortest round-trip text, which
 // names one double exactly and never depends on the locale.
 double parseDouble(std::string_view text) {

@@ -19,6 +19,8 @@
 namespace drevalon {
 namespace {
 
+using drevalon::PrintTo;  // rows print as their names
+
 using testing::readFile;
 using testing::TempWorkDir;
 using testing::writeFile;
@@ -220,7 +222,7 @@ class HostileFilesDeathTest : public ::testing::TestWithParam<HostileRow> {
     int heldOpen = -1;
 };
 
-TEST_P(HostileFilesDeathTest, FailureIsShownAndLoggedAndTheProcessEndsWithExitCodeZero) {
+TEST_P(HostileFilesDeathTest, ShownLoggedExitZero) {
     const HostileRow& row = GetParam();
     row.prepare(heldOpen);
     // A FIFO is never read here: with the test holding it open, a read would
@@ -256,31 +258,30 @@ TEST_P(HostileFilesDeathTest, FailureIsShownAndLoggedAndTheProcessEndsWithExitCo
 INSTANTIATE_TEST_SUITE_P(
     Table, HostileFilesDeathTest,
     ::testing::Values(
-        HostileRow{"FileSizeLimitIsAWriteErrorAndLeavesNoTornReport", [](int&) {},
-                   limitFileSizeTo1024, nothing,
+        HostileRow{"SizeLimitLeavesNoTornReport", [](int&) {}, limitFileSizeTo1024, nothing,
                    "Error TERM/2016  Write error: Drevalon.txt (DOS Error 27)", true, ""},
-        HostileRow{"FileSizeLimitThatAlsoCutsTheLogLosesTheEntryQuietly",
+        HostileRow{"SizeLimitAlsoOnTheLogLosesTheEntry",
                    [](int&) { writeFile("ErrorLog.Htm", std::string(1024, 'l')); },
                    limitFileSizeTo1024, nothing,
                    "Error TERM/2016  Write error: Drevalon.txt (DOS Error 27)", false, ""},
-        HostileRow{"FullFifoReportIsAWriteErrorNotAHang",
-                   [](int& held) { held = fullFifo("Drevalon.txt"); }, nothing, nothing,
-                   "Error TERM/2016  Write error: Drevalon.txt (DOS Error 11)", true, nullptr},
-        HostileRow{"FifoReportWhoseReaderLeftIsAWriteErrorNotADeath",
+        HostileRow{"FullFifoReportNoHang", [](int& held) { held = fullFifo("Drevalon.txt"); },
+                   nothing, nothing, "Error TERM/2016  Write error: Drevalon.txt (DOS Error 11)",
+                   true, nullptr},
+        HostileRow{"FifoReportWithoutReaderNoSigpipe",
                    [](int&) {
                        if (::mkfifo("Drevalon.txt", 0666) != 0) std::abort();
                    },
                    [] { childReader = ::open("Drevalon.txt", O_RDONLY | O_NONBLOCK); },
                    [] { ::close(childReader); },
                    "Error TERM/2016  Write error: Drevalon.txt (DOS Error 32)", true, nullptr},
-        HostileRow{"FullFifoLogLosesTheEntryButTheBoxStillShows",
+        HostileRow{"FullFifoLogLosesOnlyTheEntry",
                    [](int& held) {
                        std::filesystem::create_directory("Drevalon.txt");
                        held = fullFifo("ErrorLog.Htm");
                    },
                    nothing, nothing, "Error TERM/2013  Create error: Drevalon.txt (DOS Error 21)",
                    false, nullptr},
-        HostileRow{"EmptyLogLeftByAFullDiskGetsItsHeadFirst",
+        HostileRow{"EmptyLogGetsItsHeadFirst",
                    [](int&) {
                        std::filesystem::create_directory("Drevalon.txt");
                        writeFile("ErrorLog.Htm", "");

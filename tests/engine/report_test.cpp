@@ -15,6 +15,8 @@
 namespace drevalon {
 namespace {
 
+using drevalon::PrintTo;  // rows print as their names
+
 using testing::readFile;
 using testing::TempWorkDir;
 

@@ -1,5 +1,7 @@
 // Rows of test tables carry a unique, telling name; it names the test case
-// and is what gtest prints for the row instead of its bytes.
+// and is what gtest prints for the row instead of its bytes. Rows declared
+// in an unnamed namespace bring PrintTo in with `using drevalon::PrintTo;`,
+// since lookup by argument looks only in the row's own namespace.
 #pragma once
 
 #include <gtest/gtest.h>
