@@ -22,9 +22,11 @@ class Value {
     Value(const Number& number) : value_(number) {}  // NOLINT
     Value(const Date& date) : value_(date) {}        // NOLINT
 
-    // Asking a value for the other kind throws std::bad_variant_access.
-    const Number& number() const { return std::get<Number>(value_); }
-    const Date& date() const { return std::get<Date>(value_); }
+    // Copies, so that a value read can be kept past the read's own
+    // statement. Asking a value for the other kind throws
+    // std::bad_variant_access.
+    Number number() const { return std::get<Number>(value_); }
+    Date date() const { return std::get<Date>(value_); }
 
   private:
     std::variant<Number, Date> value_;
