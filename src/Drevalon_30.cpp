@@ -2,20 +2,23 @@
 #include "Drevalon_30.h"
 
 #include "program_end.h"
-#include "schedule.h"
+#include "request.h"
 #include "toolkit.h"
 #include "viewer.h"
 
 using namespace drevalon::toolkit;
 using drevalon::CallFrame;
+using drevalon::Input;
 using drevalon::Number;
 
 drevalon::LoanState loanState;
 
 namespace {
 
-Number valueOf(const char* input) {
-    return GETPROPERTY("Form_1", input, "value").number();
+// The inputs of a request are V1, V2, V3 and V5; V4 is the loan date.
+Number valueOf(Input input) {
+    constexpr const char* kControls[] = {"V1", "V2", "V3", "V5"};
+    return GETPROPERTY("Form_1", kControls[static_cast<int>(input)], "value").number();
 }
 
 }  // namespace
@@ -106,21 +109,16 @@ void CALC_DATE() {
 
 void LOAN_GOOD() {
     CallFrame frame("LOAN_GOOD");
-    // The reads stop at the first input that fails.
-    if (!(valueOf("V1") > 0) || valueOf("V2") < 0 || !(valueOf("V3") > 0)) {
-        LOAN_CLEAR();
-        return;
+    const drevalon::RequestInputs window{[](Input input) { return valueOf(input); }, CALC_DATE};
+    switch (drevalon::calculateRequest(loanState, window)) {
+        case drevalon::RequestOutcome::Rejected:
+            LOAN_CLEAR();
+            return;
+        case drevalon::RequestOutcome::FailedSecondCheck:
+            DOMETHOD("Form_1", "Release");  // does not return
+            return;
+        case drevalon::RequestOutcome::Reported:
+            LOAN_VIEWER();
+            return;
     }
-    loanState.LOAN = valueOf("V1");
-    loanState.RATE = valueOf("V2");
-    loanState.PMT = valueOf("V3");
-    loanState.LMONTH = valueOf("V5");
-    CALC_DATE();  // every schedule starts from the date that V4 shows now
-    drevalon::restartCounters(loanState);
-    if (!drevalon::passesSecondCheck(loanState)) {
-        DOMETHOD("Form_1", "Release");  // does not return
-        return;
-    }
-    drevalon::writeReport(loanState);
-    LOAN_VIEWER();
 }

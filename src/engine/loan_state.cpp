@@ -22,6 +22,11 @@ void restartCounters(LoanState& state) {
     state.LCOUNT = 0;
 }
 
+bool passesFirstCheck(const std::function<Number(Input)>& read) {
+    // Not "<= 0": a value that is not a number fails "> 0" as well.
+    return read(Input::Amount) > 0 && !(read(Input::Rate) < 0) && read(Input::Payment) > 0;
+}
+
 bool passesSecondCheck(const LoanState& state) {
     return state.KYEAR >= 1900 && !(state.LMONTH < 0);
 }

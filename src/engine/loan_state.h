@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "numbers.h"
 
@@ -27,6 +28,14 @@ void LOAN_VAR(LoanState& state);
 
 // The zero values that every request starts its totals and counters from.
 void restartCounters(LoanState& state);
+
+// The numeric inputs of a request.
+enum class Input { Amount, Rate, Payment, MonthLimit };
+
+// An amount or a payment not above zero, or a negative rate, rejects the
+// request. The inputs are read in that order, each only when the ones
+// before it passed.
+bool passesFirstCheck(const std::function<Number(Input)>& read);
 
 // A loan date before 1900 or a negative month limit ends the program.
 bool passesSecondCheck(const LoanState& state);

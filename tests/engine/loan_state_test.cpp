@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "named_rows.h"
 
 namespace drevalon {
@@ -28,6 +30,46 @@ TEST(LoanVar, ResetsEveryFieldToItsStartValue) {
     EXPECT_EQ(s.MNTH, 0);
     EXPECT_EQ(s.LCOUNT, 0);
 }
+
+struct FirstCheckRow {
+    const char* name;
+    const char* amount;
+    const char* rate;
+    const char* payment;
+    bool passes;
+    const char* reads;  // the inputs read, in order
+};
+
+class FirstCheck : public ::testing::TestWithParam<FirstCheckRow> {};
+
+TEST_P(FirstCheck, ReadsInOrderAndStopsAtTheFirstFailingInput) {
+    const FirstCheckRow& row = GetParam();
+    std::string reads;
+    const auto read = [&](Input input) {
+        const char* names[] = {"amount", "rate", "payment", "limit"};
+        const char* texts[] = {row.amount, row.rate, row.payment, ""};
+        reads += std::string(reads.empty() ? "" : " ") + names[static_cast<int>(input)];
+        return NUM_VAL(texts[static_cast<int>(input)]);
+    };
+    EXPECT_EQ(passesFirstCheck(read), row.passes);
+    EXPECT_EQ(reads, row.reads);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FirstCheck,
+    ::testing::Values(
+        FirstCheckRow{"WorkedExample", "1000.00", "12", "100.00", true, "amount rate payment"},
+        FirstCheckRow{"RateZeroPasses", "1000", "", "100", true, "amount rate payment"},
+        FirstCheckRow{"NegativeZeroRatePasses", "1000", "-0", "100", true, "amount rate payment"},
+        FirstCheckRow{"SmallestAmountPasses", "0.001", "0", "0.001", true, "amount rate payment"},
+        FirstCheckRow{"EmptyAmountStopsAtOnce", "", "12", "100", false, "amount"},
+        FirstCheckRow{"ZeroAmount", "0.00", "12", "100", false, "amount"},
+        FirstCheckRow{"NegativeAmount", "-5", "12", "100", false, "amount"},
+        FirstCheckRow{"NegativeRateStopsBeforeThePayment", "1000", "-0.01", "100", false,
+                      "amount rate"},
+        FirstCheckRow{"ZeroPayment", "1000", "12", "0", false, "amount rate payment"},
+        FirstCheckRow{"NegativePayment", "1000", "12", "-100", false, "amount rate payment"}),
+    RowName());
 
 struct CheckRow {
     const char* name;

@@ -11,6 +11,7 @@
 #include "named_rows.h"
 #include "schedule.h"
 #include "temp_dir.h"
+#include "typed_request.h"
 
 namespace drevalon {
 namespace {
@@ -27,28 +28,14 @@ constexpr const char* kDash =
 constexpr const char* kTotalsHeading =
     "        Total                Interest                   Years";
 
-struct Loan {
-    const char* amount;
-    const char* rate;
-    const char* payment;
-    const char* limit = "";
-    int year = 2024;
-    int month = 3;
-};
+using Loan = testing::TypedLoan;
 
-// The loan state as a request leaves it after its checks: the inputs as
-// read, the loan date, and the counters at their zero values.
+// A whole request as the window hands it over; every loan here passes both
+// checks.
 void calculate(const Loan& loan) {
     LoanState s;
     LOAN_VAR(s);
-    s.LOAN = NUM_VAL(loan.amount);
-    s.RATE = NUM_VAL(loan.rate);
-    s.PMT = NUM_VAL(loan.payment);
-    s.LMONTH = NUM_VAL(loan.limit);
-    s.KYEAR = loan.year;
-    s.MNTH = loan.month;
-    restartCounters(s);
-    writeReport(s);
+    EXPECT_EQ(testing::calculateTyped(s, loan), RequestOutcome::Reported);
 }
 
 // Every output line starts with CR LF; the file ends with 0x1A.

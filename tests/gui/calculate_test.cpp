@@ -8,7 +8,7 @@
 
 #include "program_window.h"
 #include "recorded_viewer.h"
-#include "schedule.h"
+#include "typed_request.h"
 
 using drevalon::Number;
 using drevalon::testing::ProgramWindow;
@@ -24,13 +24,9 @@ std::string engineReport(const QString& amount, const QString& rate, const QStri
     TempWorkDir elsewhere;
     drevalon::LoanState state;
     drevalon::LOAN_VAR(state);
-    state.LOAN = drevalon::NUM_VAL(amount.toStdString());
-    state.RATE = drevalon::NUM_VAL(rate.toStdString());
-    state.PMT = drevalon::NUM_VAL(payment.toStdString());
-    state.LMONTH = drevalon::NUM_VAL(limit.toStdString());
-    state.KYEAR = date.year();
-    state.MNTH = date.month();
-    drevalon::writeReport(state);
+    drevalon::testing::calculateTyped(
+        state, {amount.toStdString(), rate.toStdString(), payment.toStdString(),
+                limit.toStdString(), date.year(), date.month()});
     return readFile("Drevalon.txt");
 }
 

@@ -1,0 +1,33 @@
+// The road of one Calculate request, from the inputs as the window shows
+// them to the closed report. The window layer reads the inputs and takes
+// the loan date for it; what the window then does (reset its inputs, end
+// the program, open the report) follows from the outcome.
+#pragma once
+
+#include <functional>
+
+#include "loan_state.h"
+#include "numbers.h"
+
+namespace drevalon {
+
+struct RequestInputs {
+    // The value that an input shows at the moment it is asked for.
+    std::function<Number(Input)> read;
+    // Copies the loan date's year and month into the loan state.
+    std::function<void()> takeLoanDate;
+};
+
+enum class RequestOutcome {
+    Rejected,           // the first check failed: nothing was written
+    FailedSecondCheck,  // the loan date or the month limit: the program ends, no file touched
+    Reported,           // the report is written and closed
+};
+
+// In this order: the first check (reads stop at the first failing input);
+// amount, rate, payment and month limit into the loan state; the loan
+// date; the counters and totals back to zero; the second check; the
+// report. A loan still unpaid at the guard ends the program inside.
+RequestOutcome calculateRequest(LoanState& state, const RequestInputs& inputs);
+
+}  // namespace drevalon
