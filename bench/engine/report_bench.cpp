@@ -1,18 +1,27 @@
 // The longest completed report, worked out and written from the loan as a
-// request hands it over, against the cost of writing its bytes alone. The
-// calculation should cost little beyond the write: the ratio is printed at
+// request hands it over, against one bare write of its bytes, in a fresh
+// directory of the working file system and in one on tmpfs (/dev/shm), and
+// against the schedule's arithmetic alone. On a disk, truncating the old
+// file swamps everything else, so there the ratio says little about the
+// program; on tmpfs it does not. The ratio that tells what the program adds
+// is the whole report on tmpfs against the arithmetic plus the bare write
+// there: what no formatting or writing can take away. All are printed at
 // the end.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "default_flags.h"
 #include "loan_state.h"
 #include "numbers.h"
 #include "report.h"
@@ -22,9 +31,11 @@
 namespace {
 
 using namespace drevalon;
+namespace fs = std::filesystem;
 
 // 60150.00 at 0 paying 100.00: 601 regular rows and a final payment row
-// 602, the most a report that reaches its totals can hold.
+// 602, the most a report that reaches its totals can hold. Every call into
+// the engine is here, so that a change to its interface changes this alone.
 void calculateLongestReport() {
     LoanState s;
     LOAN_VAR(s);
@@ -40,14 +51,16 @@ void calculateLongestReport() {
 
 std::string reportBytes;
 
-void Calculation(benchmark::State& state) {
+void Calculation(benchmark::State& state, const fs::path& directory) {
+    fs::current_path(directory);
     for (auto _ : state) calculateLongestReport();
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(reportBytes.size()));
 }
 
 // The same bytes to the same file, opened as the report writer opens it,
 // in one write.
-void Baseline(benchmark::State& state) {
+void Baseline(benchmark::State& state, const fs::path& directory) {
+    fs::current_path(directory);
     for (auto _ : state) {
         const int fd = ::open(kReportName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (fd < 0 || ::write(fd, reportBytes.data(), reportBytes.size()) !=
@@ -60,74 +73,203 @@ void Baseline(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(reportBytes.size()));
 }
 
+// The month loop of runSchedule and finalPayment for the same loan, with
+// the same Number operations and roundings, and no row formatted or
+// written. The engine has no such loop without its rows, and this is only a
+// yardstick, so it is a replica here for this one loan (which reaches
+// neither the month limit nor the guard): change it with schedule.cpp.
+void Arithmetic(benchmark::State& state) {
+    for (auto _ : state) {
+        // As the inputs read, each rounded to cents.
+        Number BAL = NUM_ROUND(Number::real(60150.0, 2), 2);
+        Number PMT = NUM_ROUND(Number::real(100.0, 2), 2);
+        Number RATE = 0;
+        benchmark::DoNotOptimize(BAL);
+        benchmark::DoNotOptimize(PMT);
+        benchmark::DoNotOptimize(RATE);
+        const Number LMONTH = kDefaultMonthLimit;
+        const Number RR = RATE / 100 / 12;
+        Number TINT, TPAY;
+        std::int64_t K = 0;
+        while (BAL > 0 && K < LMONTH) {
+            K = K + 1;
+            Number KK = Number(K) / 12;
+            Number INT = NUM_ROUND(BAL * RR, 2);
+            Number PRINC = NUM_ROUND(PMT - INT, 2);
+            BAL = NUM_ROUND(BAL - PRINC, 2);
+            benchmark::DoNotOptimize(KK);  // what the row would show
+            benchmark::DoNotOptimize(PRINC);
+            TINT = TINT + INT;
+            TPAY = TPAY + PMT;
+            if (BAL > 0 && BAL < PMT) {
+                K = K + 1;
+                KK = Number(K) / 12;
+                INT = NUM_ROUND(BAL * RR, 2);
+                PMT = BAL + INT;
+                PRINC = NUM_ROUND(BAL, 2);
+                BAL = Number::real(0.0, 2);
+                benchmark::DoNotOptimize(KK);
+                benchmark::DoNotOptimize(PRINC);
+                TINT = TINT + INT;
+                TPAY = TPAY + PMT;
+            }
+        }
+        benchmark::DoNotOptimize(TINT);
+        benchmark::DoNotOptimize(TPAY);
+    }
+}
+
 // The write's cost swings with whatever else the disk is doing, so each
-// runs ten times, interleaved with the other, and the medians are compared.
+// runs ten times for at least 0.1 s (unless the command line says
+// otherwise: see main), interleaved with the others, and the medians are
+// compared.
 void configure(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMicrosecond)
         ->UseRealTime()
-        ->MinTime(0.1)
-        ->Repetitions(10)
         ->DisplayAggregatesOnly(true)
         ->ComputeStatistics("min", [](const std::vector<double>& times) {
             return *std::min_element(times.begin(), times.end());
         });
 }
-BENCHMARK(Baseline)->Apply(configure);
-BENCHMARK(Calculation)->Apply(configure);
 
-// Keeps the median and fastest wall times of each benchmark for the ratio
-// printed once both have run.
-class RatioReporter : public benchmark::ConsoleReporter {
+// A fresh directory for the report under parent, removed afterwards; empty
+// when it cannot be made.
+class ScratchDirectory {
   public:
-    RatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+    explicit ScratchDirectory(const fs::path& parent) {
+        std::string pattern = (parent / "drevalon-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    }
+    ~ScratchDirectory() {
+        std::error_code ignored;
+        if (!path_.empty()) fs::remove_all(path_, ignored);
+    }
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+std::string fileSystemOf(const fs::path& directory) {
+    struct statfs about {};
+    if (::statfs(directory.c_str(), &about) != 0) return "unknown";
+    switch (about.f_type) {
+        case EXT4_SUPER_MAGIC:
+            return "ext4";  // ext2 and ext3 share it
+        case TMPFS_MAGIC:
+            return "tmpfs";
+        case BTRFS_SUPER_MAGIC:
+            return "btrfs";
+        case XFS_SUPER_MAGIC:
+            return "xfs";
+        case OVERLAYFS_SUPER_MAGIC:
+            return "overlay";
+    }
+    char hex[24];
+    std::snprintf(hex, sizeof hex, "0x%lx", static_cast<unsigned long>(about.f_type));
+    return hex;
+}
+
+// Keeps the wall time of each benchmark for each statistic, for the ratios
+// printed once all have run.
+class TimesReporter : public benchmark::ConsoleReporter {
+  public:
+    TimesReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.error_occurred || run.run_type != Run::RT_Aggregate) continue;
-            times[run.aggregate_name][run.run_name.function_name] = run.GetAdjustedRealTime();
+            times[run.aggregate_name][run.run_name.function_name] =
+                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e6;
         }
     }
 
-    // Calculation over baseline for one statistic, 0 when either is missing.
-    double ratio(const std::string& statistic) const {
+    // In microseconds; 0 when that benchmark or statistic did not run.
+    double microseconds(const std::string& statistic, const std::string& benchmark) const {
         const auto found = times.find(statistic);
         if (found == times.end()) return 0;
-        const auto& t = found->second;
-        const auto calculation = t.find("Calculation");
-        const auto baseline = t.find("Baseline");
-        if (calculation == t.end() || baseline == t.end()) return 0;
-        return calculation->second / baseline->second;
+        const auto time = found->second.find(benchmark);
+        return time == found->second.end() ? 0 : time->second;
     }
 
   private:
     std::map<std::string, std::map<std::string, double>> times;
 };
 
+// A file system to write the report to, in a fresh directory of it.
+struct Place {
+    std::string name;
+    ScratchDirectory directory;
+};
+
+// The one that shows the program's own cost.
+const std::string kTmpfs = "tmpfs";
+
+void printRatios(const TimesReporter& reporter, const Place (&places)[2]) {
+    for (const std::string statistic : {"median", "min"}) {
+        const auto time = [&](const std::string& benchmark) {
+            return reporter.microseconds(statistic, benchmark);
+        };
+        std::printf("%s:\n", statistic == "min" ? "fastest runs" : "medians");
+        for (const Place& place : places) {
+            const double calculation = time("Calculation/" + place.name);
+            const double write = time("Baseline/" + place.name);
+            if (calculation > 0 && write > 0)
+                std::printf("  %-8s calculation %8.1f us / bare write %8.1f us = %.2f\n",
+                            place.name.c_str(), calculation, write, calculation / write);
+        }
+        const double arithmetic = time("Arithmetic");
+        const double calculation = time("Calculation/" + kTmpfs);
+        const double write = time("Baseline/" + kTmpfs);
+        if (arithmetic > 0) std::printf("  arithmetic alone %.1f us\n", arithmetic);
+        if (arithmetic > 0 && calculation > 0 && write > 0)
+            std::printf("  %s calculation / (arithmetic + bare write) = %.2f (aim: 1.50 at most)\n",
+                        kTmpfs.c_str(), calculation / (arithmetic + write));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Interleaving unless the command line says otherwise: later flags win.
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    std::vector<char*> args(argv, argv + argc);
-    args.insert(args.begin() + 1, interleave);
-    int count = static_cast<int>(args.size());
+    std::vector<char*> args = drevalon::bench::withDefaultFlags(
+        argc, argv,
+        {"--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=10",
+         "--benchmark_min_time=0.1"});
+    int count = static_cast<int>(args.size()) - 1;
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
 
-    // Both write "Drevalon.txt" into the same fresh working directory.
-    const drevalon::testing::TempWorkDir workDir;
-    calculateLongestReport();
-    reportBytes = drevalon::testing::readFile(kReportName);
-    std::printf("report: %zu bytes in %s\n", reportBytes.size(), workDir.path().c_str());
+    const fs::path start = fs::current_path();
+    const Place places[] = {{"workdir", ScratchDirectory(fs::temp_directory_path())},
+                            {kTmpfs, ScratchDirectory("/dev/shm")}};
+    for (const Place& place : places) {
+        const fs::path& directory = place.directory.path();
+        if (directory.empty()) {
+            std::printf("%s: no directory, not measured\n", place.name.c_str());
+            continue;
+        }
+        // Every run then truncates an old report, as a repeated press does.
+        fs::current_path(directory);
+        calculateLongestReport();
+        reportBytes = drevalon::testing::readFile(kReportName);
+        std::printf("%s: %s (%s)\n", place.name.c_str(), directory.c_str(),
+                    fileSystemOf(directory).c_str());
+        benchmark::RegisterBenchmark(("Baseline/" + place.name).c_str(), Baseline, directory)
+            ->Apply(configure);
+        benchmark::RegisterBenchmark(("Calculation/" + place.name).c_str(), Calculation, directory)
+            ->Apply(configure);
+    }
+    benchmark::RegisterBenchmark("Arithmetic", Arithmetic)->Apply(configure);
+    std::printf("report: %zu bytes\n", reportBytes.size());
 
-    RatioReporter reporter;
+    TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-
-    if (const double fastest = reporter.ratio("min"); fastest > 0)
-        std::printf("fastest runs: calculation/baseline = %.2f\n", fastest);
-    if (const double median = reporter.ratio("median"); median > 0)
-        std::printf("ratio calculation/baseline = %.2f\n", median);
+    fs::current_path(start);
+    printRatios(reporter, places);
     return 0;
 }

@@ -4,7 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <vector>
 
+#include "default_flags.h"
 #include "program_window.h"
 #include "schedule.h"
 #include "viewer.h"
@@ -32,7 +34,7 @@ void PressThroughTheWindow(benchmark::State& state) {
 }
 
 void configure(benchmark::internal::Benchmark* b) {
-    b->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
+    b->Unit(benchmark::kMicrosecond)->UseRealTime()->DisplayAggregatesOnly(true);
 }
 BENCHMARK(EngineAlone)->Apply(configure);
 BENCHMARK(PressThroughTheWindow)->Apply(configure);
@@ -43,12 +45,16 @@ BENCHMARK(PressThroughTheWindow)->Apply(configure);
 void LOAN_VIEWER() {}
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // Five repetitions unless the command line asks for another count.
+    std::vector<char*> args =
+        drevalon::bench::withDefaultFlags(argc, argv, {"--benchmark_repetitions=5"});
+    int count = static_cast<int>(args.size()) - 1;
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
 
     qputenv("QT_QPA_PLATFORM", "offscreen");
     drevalon::toolkit::prepareEnvironment();
-    QApplication application(argc, argv);
+    QApplication application(count, args.data());
     drevalon::toolkit::initialise();
     drevalon::testing::ProgramWindow window;  // both write into its working directory
     if (!window.start()) return 1;

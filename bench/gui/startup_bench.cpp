@@ -1,7 +1,9 @@
 // From exec to the first window mapped, and the peak resident memory by
-// then, of Drevalon beside the minimal Qt window program, run alternately on
-// a private Xvfb. The ratios come last; a start-up should cost little more
-// than Qt's own.
+// then, of Drevalon beside two yardsticks, run in turn on a private Xvfb:
+// the minimal Qt window, which maps before it loads any font, and a window
+// with one label whose font is loaded before it maps, as Drevalon's are.
+// The second is the fair one; the ratios against both come last. A start-up
+// should cost little more than Qt's own.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -67,10 +70,10 @@ long peakResidentKilobytes(pid_t pid) {
     return 0;
 }
 
-// Starts program in a fresh working directory and waits on our own X
+// Starts command in a fresh working directory and waits on our own X
 // connection for the first top-level window to be mapped: no polling, so
 // the time is the program's own.
-StartUp measure(const std::string& display, const std::string& program) {
+StartUp measure(const std::string& display, const std::vector<std::string>& command) {
     xcb_connection_t* x = xcb_connect(display.c_str(), nullptr);
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
@@ -83,7 +86,9 @@ StartUp measure(const std::string& display, const std::string& program) {
     char* envp[] = {const_cast<char*>(displayVariable.c_str()),
                     const_cast<char*>("PATH=/usr/bin:/bin"), const_cast<char*>("LANG=C"),
                     const_cast<char*>("QT_QPA_PLATFORM=xcb"), nullptr};
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    std::vector<char*> argv;
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, directory);
@@ -91,7 +96,7 @@ StartUp measure(const std::string& display, const std::string& program) {
 
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    if (::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp) != 0) std::abort();
+    if (::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp) != 0) std::abort();
     for (xcb_generic_event_t* event; (event = xcb_wait_for_event(x)) != nullptr;) {
         const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
         std::free(event);
@@ -113,27 +118,51 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+struct Program {
+    std::string name;
+    std::vector<std::string> command;
+};
+
+const Program kDrevalon{"drevalon", {DREVALON_EXECUTABLE}};
+const Program kYardsticks[] = {
+    {"minimal", {DREVALON_MINIMAL_WINDOW}},
+    {"label", {DREVALON_MINIMAL_WINDOW, "label"}},
+};
+
+struct Samples {
+    std::vector<double> seconds, peakKilobytes;
+};
+
 void StartToWindow(benchmark::State& state) {
     XServer server;
-    std::vector<double> ownTimes, minimalTimes, ownPeaks, minimalPeaks;
+    std::map<std::string, Samples> samples;
+    const auto run = [&](const Program& program) {
+        const StartUp startUp = measure(server.display(), program.command);
+        samples[program.name].seconds.push_back(startUp.seconds);
+        samples[program.name].peakKilobytes.push_back(static_cast<double>(startUp.peakKilobytes));
+        return startUp;
+    };
     for (auto _ : state) {
-        // Alternating, so that whatever else the machine does falls on both.
-        const StartUp minimal = measure(server.display(), DREVALON_MINIMAL_WINDOW);
-        const StartUp own = measure(server.display(), DREVALON_EXECUTABLE);
-        state.SetIterationTime(own.seconds);
-        ownTimes.push_back(own.seconds);
-        minimalTimes.push_back(minimal.seconds);
-        ownPeaks.push_back(static_cast<double>(own.peakKilobytes));
-        minimalPeaks.push_back(static_cast<double>(minimal.peakKilobytes));
+        // In turn, so that whatever else the machine does falls on all.
+        for (const Program& yardstick : kYardsticks) run(yardstick);
+        state.SetIterationTime(run(kDrevalon).seconds);
     }
-    state.counters["drevalon_ms"] = median(ownTimes) * 1e3;
-    state.counters["minimal_ms"] = median(minimalTimes) * 1e3;
-    state.counters["drevalon_peak_kB"] = median(ownPeaks);
-    state.counters["minimal_peak_kB"] = median(minimalPeaks);
-    state.counters["time_ratio"] = median(ownTimes) / median(minimalTimes);
-    state.counters["rss_ratio"] = median(ownPeaks) / median(minimalPeaks);
-    std::printf("start-up time ratio drevalon/minimal = %.2f, peak RSS ratio = %.2f\n",
-                median(ownTimes) / median(minimalTimes), median(ownPeaks) / median(minimalPeaks));
+
+    const double ownTime = median(samples[kDrevalon.name].seconds);
+    const double ownPeak = median(samples[kDrevalon.name].peakKilobytes);
+    state.counters[kDrevalon.name + "_ms"] = ownTime * 1e3;
+    state.counters[kDrevalon.name + "_peak_kB"] = ownPeak;
+    for (const Program& yardstick : kYardsticks) {
+        const double time = median(samples[yardstick.name].seconds);
+        const double peak = median(samples[yardstick.name].peakKilobytes);
+        state.counters[yardstick.name + "_ms"] = time * 1e3;
+        state.counters[yardstick.name + "_peak_kB"] = peak;
+        std::printf(
+            "drevalon/%-7s  start-up %6.1f ms / %6.1f ms = %.2f, peak RSS %6.0f kB / %6.0f kB = "
+            "%.2f\n",
+            yardstick.name.c_str(), ownTime * 1e3, time * 1e3, ownTime / time, ownPeak, peak,
+            ownPeak / peak);
+    }
 }
 BENCHMARK(StartToWindow)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
