@@ -27,6 +27,7 @@
 #include "report.h"
 #include "schedule.h"
 #include "temp_dir.h"
+#include "typed_request.h"
 
 namespace {
 
@@ -39,14 +40,7 @@ namespace fs = std::filesystem;
 void calculateLongestReport() {
     LoanState s;
     LOAN_VAR(s);
-    s.LOAN = NUM_VAL("60150.00");
-    s.RATE = NUM_VAL("0");
-    s.PMT = NUM_VAL("100.00");
-    s.LMONTH = NUM_VAL("");
-    s.KYEAR = 2024;
-    s.MNTH = 3;
-    restartCounters(s);
-    writeReport(s);
+    drevalon::testing::calculateTyped(s, {"60150.00", "0", "100.00", ""});
 }
 
 std::string reportBytes;

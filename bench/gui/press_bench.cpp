@@ -8,7 +8,7 @@
 
 #include "default_flags.h"
 #include "program_window.h"
-#include "schedule.h"
+#include "typed_request.h"
 #include "viewer.h"
 
 namespace {
@@ -19,13 +19,7 @@ void EngineAlone(benchmark::State& state) {
     for (auto _ : state) {
         drevalon::LoanState loan;
         drevalon::LOAN_VAR(loan);
-        loan.LOAN = drevalon::NUM_VAL("1000.00");
-        loan.RATE = drevalon::NUM_VAL("12");
-        loan.PMT = drevalon::NUM_VAL("100.00");
-        loan.KYEAR = 2024;
-        loan.MNTH = 3;
-        drevalon::restartCounters(loan);
-        drevalon::writeReport(loan);
+        drevalon::testing::calculateTyped(loan, {"1000.00", "12", "100.00", ""});
     }
 }
 
