@@ -41,6 +41,14 @@ std::string akelPadHere() {
     return found.empty() ? std::string() : *std::ranges::min_element(found);
 }
 
+void execute(const std::string& program, const std::string& report) {
+    // The shell's owner window and COM have no Linux counterpart; the
+    // active window is still handed over, as the launch has always done.
+    EXECUTE(GETACTIVEWINDOW(), "", program, report, "", SW_SHOW);
+}
+
+ViewerLauncher launcher = execute;
+
 }  // namespace
 
 std::string VIEWER_PROGRAM() {
@@ -50,7 +58,9 @@ std::string VIEWER_PROGRAM() {
 }
 
 void LOAN_VIEWER() {
-    // The shell's owner window and COM have no Linux counterpart; the
-    // active window is still handed over, as the launch has always done.
-    EXECUTE(GETACTIVEWINDOW(), "", VIEWER_PROGRAM(), drevalon::kReportName, "", SW_SHOW);
+    launcher(VIEWER_PROGRAM(), drevalon::kReportName);
+}
+
+void setViewerLauncher(ViewerLauncher replacement) {
+    launcher = replacement != nullptr ? replacement : execute;
 }

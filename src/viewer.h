@@ -12,3 +12,9 @@ std::string VIEWER_PROGRAM();
 // Starts that editor on "Drevalon.txt" and returns at once. Whether it
 // starts is not looked at, and no other editor is tried.
 void LOAN_VIEWER();
+
+// What starts the editor: the toolkit's EXECUTE unless another launcher is
+// set, as tests do to see a launch without starting anything. nullptr
+// restores EXECUTE.
+using ViewerLauncher = void (*)(const std::string& program, const std::string& report);
+void setViewerLauncher(ViewerLauncher launcher);

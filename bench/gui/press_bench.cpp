@@ -35,9 +35,6 @@ BENCHMARK(PressThroughTheWindow)->Apply(configure);
 
 }  // namespace
 
-// A press here launches no editor.
-void LOAN_VIEWER() {}
-
 int main(int argc, char** argv) {
     // Five repetitions unless the command line asks for another count.
     std::vector<char*> args =
@@ -55,6 +52,7 @@ int main(int argc, char** argv) {
     window.fill("1000.00", "12", "100.00", "");
     window.date()->setDate(QDate(2024, 3, 15));
     program = &window;
+    setViewerLauncher([](const std::string&, const std::string&) {});  // no editor per press
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -73,6 +73,8 @@ class CalculateTest : public QObject {
     const QDate march15 = QDate(2024, 3, 15);
 
   private slots:
+    void initTestCase() { drevalon::testing::recordViewerLaunches(); }
+
     void init() {
         viewerLaunches = 0;
         QVERIFY(program.start());

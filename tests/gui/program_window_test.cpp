@@ -23,6 +23,8 @@ class ProgramWindowTest : public QObject {
     }
 
   private slots:
+    void initTestCase() { drevalon::testing::recordViewerLaunches(); }
+
     void init() {
         viewerLaunches = 0;
         QVERIFY(program.start());

@@ -6,8 +6,8 @@ namespace drevalon::testing {
 
 int viewerLaunches = 0;
 
-}  // namespace drevalon::testing
-
-void LOAN_VIEWER() {
-    ++drevalon::testing::viewerLaunches;
+void recordViewerLaunches() {
+    setViewerLauncher([](const std::string&, const std::string&) { ++viewerLaunches; });
 }
+
+}  // namespace drevalon::testing

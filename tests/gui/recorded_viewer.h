@@ -6,4 +6,7 @@ namespace drevalon::testing {
 
 extern int viewerLaunches;
 
+// From now on a launch is only counted.
+void recordViewerLaunches();
+
 }  // namespace drevalon::testing

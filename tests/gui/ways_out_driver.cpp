@@ -178,13 +178,10 @@ void becomeNobody() {
 
 }  // namespace
 
-void LOAN_VIEWER() {
-    say("viewer");
-}
-
 int main(int argc, char** argv) {
     if (argc > 1) scenario = argv[1];
     if (argc > 2 && std::string(argv[2]) == "--as-nobody") becomeNobody();
+    setViewerLauncher([](const std::string&, const std::string&) { say("viewer"); });
     return drevalon::toolkit::START(argc, argv, [] {
         QTimer::singleShot(0, play);
         QTimer::singleShot(20000, [] {
