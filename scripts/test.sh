@@ -17,8 +17,6 @@ cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs" --target drevalon_engine_tests
 ctest --preset asan -j "$jobs" -L engine
 
-if [ -f fuzz/run.sh ]; then
-  echo "== fuzzing"
-  bash fuzz/run.sh
-fi
+echo "== fuzzing"
+bash fuzz/run.sh
 echo "== all tests passed"
