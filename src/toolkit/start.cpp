@@ -4,10 +4,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 
 #include "application.h"
 #include "default_font.h"
+#include "device_pixels.h"
 #include "error_box.h"
 #include "program_end.h"
 
@@ -23,25 +23,14 @@ void endWhenRefused(QtMsgType type, const QMessageLogContext&, const QString& me
     if (type == QtFatalMsg) std::_Exit(0);
 }
 
-// What the user had set for scaling, given back once Qt has read ours, so
-// that the editors the program starts scale as the user wants.
-std::optional<QByteArray> userScaling;
-
 }  // namespace
 
 void prepareEnvironment() {
-    // Positions and sizes are device pixels: nothing is scaled.
-    if (qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING"))
-        userScaling = qgetenv("QT_ENABLE_HIGHDPI_SCALING");
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    holdScalingOff();
 }
 
 void initialise() {
-    if (userScaling) {
-        qputenv("QT_ENABLE_HIGHDPI_SCALING", *userScaling);
-    } else {
-        qunsetenv("QT_ENABLE_HIGHDPI_SCALING");
-    }
+    giveScalingBack();
     QApplication::setFont(defaultFont());
     setErrorPresenter(showProgramError);
 }
