@@ -9,7 +9,7 @@ namespace drevalon::toolkit {
 
 // The whole life of the program: sets up the toolkit (pixel coordinates,
 // the default font Arial 9, the "Program Error" box of the runtime-error
-// path) and runs programMain.
+// path, failed writes that fail rather than kill) and runs programMain.
 int START(int argc, char** argv, void (*programMain)());
 
 // The two halves of START's set-up, for hosts that make their own

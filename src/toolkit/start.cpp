@@ -10,6 +10,7 @@
 #include "device_pixels.h"
 #include "error_box.h"
 #include "program_end.h"
+#include "write_signals.h"
 
 namespace drevalon::toolkit {
 namespace {
@@ -27,6 +28,7 @@ void endWhenRefused(QtMsgType type, const QMessageLogContext&, const QString& me
 
 void prepareEnvironment() {
     holdScalingOff();
+    ignoreWriteSignals();
 }
 
 void initialise() {

@@ -21,15 +21,25 @@ FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 TITLE = "Drevalon -- Ver 3.0"
 CALCULATE = (260, 39)  # the middle of "Calculate", in the window's client area
 
-# A stand-in editor: it records its environment, then its name, working
-# directory and arguments, one line per launch written at once, and ends.
-# Once the line is there, all is.
+# A stand-in editor: it records its environment and the signals it
+# ignores, then its name, working directory and arguments, one line per
+# launch written at once, and ends. Once the line is there, all is.
 FAKE_EDITOR = """#!/bin/sh
 env > '{log}.environment'
+grep '^SigIgn:' /proc/$$/status > '{log}.signals'
 line="$(basename "$0")\t$PWD"
 for a in "$@"; do line="$line\t$a"; done
 printf '%s\\n' "$line" >> '{log}'
 """
+
+SIGPIPE = 13
+SIGXFSZ = 25
+
+
+def ignored_signals(status_line):
+    """The signal numbers of a SigIgn line of /proc/PID/status."""
+    mask = int(status_line.split()[1], 16)
+    return {number for number in range(1, 65) if mask & (1 << (number - 1))}
 
 class Program:
     """One run of Drevalon in a fresh working directory, optionally on a
@@ -120,6 +130,14 @@ class Program:
     def editor_environment(self):
         text = pathlib.Path(f"{self.launch_log}.environment").read_text()
         return dict(line.split("=", 1) for line in text.splitlines() if "=" in line)
+
+    def editor_ignored_signals(self):
+        return ignored_signals(pathlib.Path(f"{self.launch_log}.signals").read_text())
+
+    def ignored_signals(self):
+        status = pathlib.Path(f"/proc/{self.process.pid}/status").read_text()
+        return ignored_signals(next(line for line in status.splitlines()
+                                    if line.startswith("SigIgn:")))
 
     def report(self):
         return (self.workdir / "Drevalon.txt").read_bytes()
@@ -253,6 +271,18 @@ class Acceptance(unittest.TestCase):
                 self.assertEqual({name: environment.get(name) for name in variables}, variables)
                 self.x.key("Escape")
                 self.assertEqual(run.exit_code(), 0)
+
+    def test_failed_writes_cannot_kill_the_program_but_can_the_editor(self):
+        run = self.program().start()
+        self.assertLessEqual({SIGPIPE, SIGXFSZ}, run.ignored_signals())
+        run.fill("1000.00", "12", "100.00")
+        run.calculate()
+        wait_for(run.launches, "the editor launch")
+        self.assertEqual(run.editor_ignored_signals() & {SIGPIPE, SIGXFSZ}, set())
+        # The program ignores both still.
+        self.assertLessEqual({SIGPIPE, SIGXFSZ}, run.ignored_signals())
+        self.x.key("Escape")
+        self.assertEqual(run.exit_code(), 0)
 
     def test_report_that_cannot_be_created_shows_program_error_and_logs_it(self):
         run = self.program()
