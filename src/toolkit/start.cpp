@@ -9,6 +9,7 @@
 #include "default_font.h"
 #include "device_pixels.h"
 #include "error_box.h"
+#include "faults.h"
 #include "program_end.h"
 #include "write_signals.h"
 
@@ -38,12 +39,14 @@ void initialise() {
 }
 
 int START(int argc, char** argv, void (*programMain)()) {
+    catchTerminate();
     prepareEnvironment();
     const QtMessageHandler previous = qInstallMessageHandler(endWhenRefused);
     QApplication application(argc, argv);
     qInstallMessageHandler(previous);
     initialise();
-    programMain();
+    catchFatalMessages();
+    runProgramCode(programMain);
     return 0;
 }
 
