@@ -7,7 +7,7 @@ packages=(
   g++ cmake ninja-build
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
-  qt6-base-dev libxcb1-dev fonts-liberation2
+  qt6-base-dev qt6-base-private-dev libxcb1-dev fonts-liberation2
   xdg-utils
   python3 xvfb xdotool xclip x11-utils imagemagick faketime
 )

@@ -122,6 +122,8 @@ std::string_view describe(FailureKind kind) {
             return "Create error";
         case FailureKind::WriteError:
             return "Write error";
+        case FailureKind::ProgramFault:
+            return "Program fault";
     }
     return "Unknown error";
 }
@@ -146,6 +148,17 @@ FailureRecord writeError(std::string fileName, int osError) {
             "",
             osError,
             true};
+}
+
+FailureRecord programFault(FaultSource source, std::string what) {
+    return {FailureKind::ProgramFault,
+            Severity::Error,
+            "TOOLKIT",
+            static_cast<int>(source),
+            "",
+            std::move(what),
+            0,
+            false};
 }
 
 std::string messageLine(const FailureRecord& failure) {

@@ -13,7 +13,14 @@ namespace drevalon {
 // first.
 [[noreturn]] void releaseMainWindow();
 
-enum class FailureKind { ZeroDivisor, OpenError, AppendLockFailed, CreateError, WriteError };
+enum class FailureKind {
+    ZeroDivisor,
+    OpenError,
+    AppendLockFailed,
+    CreateError,
+    WriteError,
+    ProgramFault
+};
 enum class Severity { Warning, Error };
 
 struct FailureRecord {
@@ -32,6 +39,18 @@ std::string_view describe(FailureKind kind);
 // The failures of the report file.
 FailureRecord createError(std::string fileName, int osError);
 FailureRecord writeError(std::string fileName, int osError);
+
+// Where the window layer caught a fault of the program's own code; the
+// subcode of the failure.
+enum class FaultSource {
+    ProgramCode = 1001,   // an exception escaped code that the program handed over
+    Terminate = 1002,     // std::terminate, the last net
+    WindowSystem = 1003,  // a fatal message of the window system once the program runs
+};
+
+// "Error TOOLKIT/1001  Program fault: no control V9 in window Form_1": what
+// names the fault, as the exception or the message told it.
+FailureRecord programFault(FaultSource source, std::string what);
 
 // "Error TERM/2013  Create error: Drevalon.txt (DOS Error 21)".
 std::string messageLine(const FailureRecord& failure);

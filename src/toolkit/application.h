@@ -9,11 +9,15 @@ namespace drevalon::toolkit {
 
 // The whole life of the program: sets up the toolkit (pixel coordinates,
 // the default font Arial 9, the "Program Error" box of the runtime-error
-// path) and runs programMain.
+// path, failed writes that fail rather than kill) and runs programMain.
+// From the start every fault that escapes the program's code, std::terminate
+// and, once the application object exists, a fatal message of Qt take the
+// runtime-error path.
 int START(int argc, char** argv, void (*programMain)());
 
 // The two halves of START's set-up, for hosts that make their own
-// application object: the first before it exists, the second after.
+// application object: the first before it exists, the second after. The
+// nets for faults are START's alone.
 void prepareEnvironment();
 void initialise();
 

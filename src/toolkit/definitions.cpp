@@ -5,8 +5,11 @@
 #include <QPointer>
 
 #include "date_pick.h"
+#include "error_box.h"
+#include "faults.h"
 #include "form_window.h"
 #include "numeric_text_box.h"
+#include "program_end.h"
 #include "push_button.h"
 #include "registry.h"
 
@@ -39,6 +42,13 @@ void place(QWidget& control, int x, int y, int width, int height) {
     control.show();
 }
 
+// The change action of an input, run as program code.
+template <typename Input>
+void onChange(Input* input, const Action& action) {
+    if (action)
+        QObject::connect(input, &Input::changed, input, [action] { runProgramCode(action); });
+}
+
 QFont boldFont(bool bold) {
     QFont font = QApplication::font();
     font.setBold(bold);
@@ -56,7 +66,14 @@ void DEFINEWINDOW(const WindowSettings& settings) {
             if (window != nullptr && window->isMain()) definitionError("a second main window");
         }
     }
-    windowUnderDefinition = new FormWindow(settings);
+    auto* window = new FormWindow(settings);
+    // What follows a refused window is the end, as for a window system
+    // that refuses the program at start-up.
+    if (!window->createPlatformWindow()) {
+        showWarning("Error!", "Window Creation Failed!");
+        releaseMainWindow();
+    }
+    windowUnderDefinition = window;
 }
 
 void ENDWINDOW() {
@@ -75,13 +92,13 @@ void DEFINELABEL(const LabelSettings& settings) {
 
 void DEFINETEXTBOX(const TextBoxSettings& settings) {
     auto* box = create<NumericTextBox>(settings.name, settings.parent);
-    if (settings.onChange) QObject::connect(box, &NumericTextBox::changed, box, settings.onChange);
+    onChange(box, settings.onChange);
     place(*box, settings.x, settings.y, settings.width, settings.height);
 }
 
 void DEFINEDATEPICK(const DatePickSettings& settings) {
     auto* pick = create<DatePick>(settings.name, settings.parent);
-    if (settings.onChange) QObject::connect(pick, &DatePick::changed, pick, settings.onChange);
+    onChange(pick, settings.onChange);
     place(*pick, settings.x, settings.y, settings.width, settings.height);
 }
 

@@ -4,11 +4,12 @@
 #include <QMessageBox>
 
 namespace drevalon::toolkit {
+namespace {
 
-void showProgramError(const std::string& text) {
+void showBox(QMessageBox::Icon icon, const char* title, const std::string& text) {
     QString shown = QString::fromStdString(text);
     while (shown.endsWith('\n')) shown.chop(1);
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Program Error"), shown, QMessageBox::Ok,
+    QMessageBox box(icon, QString::fromUtf8(title), shown, QMessageBox::Ok,
                     QApplication::activeWindow());
     // A file name in the message is shown as it is, never as markup.
     box.setTextFormat(Qt::PlainText);
@@ -16,6 +17,16 @@ void showProgramError(const std::string& text) {
     // system-modal windows; the box stays above the program's windows.
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
+}
+
+}  // namespace
+
+void showProgramError(const std::string& text) {
+    showBox(QMessageBox::Critical, "Program Error", text);
+}
+
+void showWarning(const char* title, const std::string& text) {
+    showBox(QMessageBox::Warning, title, text);
 }
 
 }  // namespace drevalon::toolkit

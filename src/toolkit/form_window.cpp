@@ -30,6 +30,11 @@ FormWindow::FormWindow(const WindowSettings& settings)
     fitClientToFrame();
 }
 
+bool FormWindow::createPlatformWindow() {
+    winId();
+    return windowHandle() != nullptr && windowHandle()->handle() != nullptr;
+}
+
 // The size given is the outer one. Only a shown window knows the frame that
 // the window manager puts round it, so the client area is fitted again
 // whenever the window is shown, moved or activated.

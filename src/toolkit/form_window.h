@@ -15,6 +15,10 @@ class FormWindow : public QWidget {
 
     bool isMain() const { return main_; }
 
+    // Makes the window's platform window now, still hidden; false when the
+    // platform refuses it.
+    bool createPlatformWindow();
+
   protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

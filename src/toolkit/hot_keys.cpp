@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "definitions.h"
+#include "faults.h"
 #include "registry.h"
 
 namespace drevalon::toolkit {
@@ -74,7 +75,7 @@ class HotKeyDispatcher : public QObject {
                 // define hot keys, so the action is taken out beforehand.
                 const Action action = hotKey.action;
                 QCoreApplication::processEvents();
-                action();
+                runProgramCode(action);
                 return true;
             }
         }

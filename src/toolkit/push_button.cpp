@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "faults.h"
+
 namespace drevalon::toolkit {
 
 PushButton::PushButton(const QString& caption, Action onClick, QWidget* parent)
@@ -17,7 +19,7 @@ void PushButton::runClickAction() {
     // which may take a while or end the program.
     setFocus(Qt::OtherFocusReason);
     repaint();
-    if (onClick_) onClick_();
+    if (onClick_) runProgramCode(onClick_);
 }
 
 }  // namespace drevalon::toolkit

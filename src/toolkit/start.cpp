@@ -4,12 +4,14 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 
 #include "application.h"
 #include "default_font.h"
+#include "device_pixels.h"
 #include "error_box.h"
+#include "faults.h"
 #include "program_end.h"
+#include "write_signals.h"
 
 namespace drevalon::toolkit {
 namespace {
@@ -23,36 +25,28 @@ void endWhenRefused(QtMsgType type, const QMessageLogContext&, const QString& me
     if (type == QtFatalMsg) std::_Exit(0);
 }
 
-// What the user had set for scaling, given back once Qt has read ours, so
-// that the editors the program starts scale as the user wants.
-std::optional<QByteArray> userScaling;
-
 }  // namespace
 
 void prepareEnvironment() {
-    // Positions and sizes are device pixels: nothing is scaled.
-    if (qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING"))
-        userScaling = qgetenv("QT_ENABLE_HIGHDPI_SCALING");
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    holdScalingOff();
+    ignoreWriteSignals();
 }
 
 void initialise() {
-    if (userScaling) {
-        qputenv("QT_ENABLE_HIGHDPI_SCALING", *userScaling);
-    } else {
-        qunsetenv("QT_ENABLE_HIGHDPI_SCALING");
-    }
+    giveScalingBack();
     QApplication::setFont(defaultFont());
     setErrorPresenter(showProgramError);
 }
 
 int START(int argc, char** argv, void (*programMain)()) {
+    catchTerminate();
     prepareEnvironment();
     const QtMessageHandler previous = qInstallMessageHandler(endWhenRefused);
     QApplication application(argc, argv);
     qInstallMessageHandler(previous);
     initialise();
-    programMain();
+    catchFatalMessages();
+    runProgramCode(programMain);
     return 0;
 }
 

@@ -21,14 +21,25 @@ FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 TITLE = "Drevalon -- Ver 3.0"
 CALCULATE = (260, 39)  # the middle of "Calculate", in the window's client area
 
-# A stand-in editor: it records its name, working directory and arguments,
-# one line per launch written at once, and ends.
+# A stand-in editor: it records its environment and the signals it
+# ignores, then its name, working directory and arguments, one line per
+# launch written at once, and ends. Once the line is there, all is.
 FAKE_EDITOR = """#!/bin/sh
+env > '{log}.environment'
+grep '^SigIgn:' /proc/$$/status > '{log}.signals'
 line="$(basename "$0")\t$PWD"
 for a in "$@"; do line="$line\t$a"; done
 printf '%s\\n' "$line" >> '{log}'
-env > '{log}.environment'
 """
+
+SIGPIPE = 13
+SIGXFSZ = 25
+
+
+def ignored_signals(status_line):
+    """The signal numbers of a SigIgn line of /proc/PID/status."""
+    mask = int(status_line.split()[1], 16)
+    return {number for number in range(1, 65) if mask & (1 << (number - 1))}
 
 class Program:
     """One run of Drevalon in a fresh working directory, optionally on a
@@ -52,7 +63,8 @@ class Program:
         path.write_text(FAKE_EDITOR.format(log=self.launch_log))
         path.chmod(0o755 if executable else 0o644)
 
-    def start(self):
+    def start(self, **variables):
+        """Starts the program, with these environment variables besides."""
         env = {
             "DISPLAY": self.x.display,
             "PATH": f"{self.bin}:/usr/bin:/bin",
@@ -65,6 +77,7 @@ class Program:
         if self.today:
             env.update(LD_PRELOAD=FAKETIME, FAKETIME=f"@{self.today} 10:00:00",
                        FAKETIME_DONT_FAKE_MONOTONIC="1")
+        env.update(variables)
         self.process = subprocess.Popen([str(BINARY)], cwd=self.workdir, env=env,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
@@ -113,6 +126,18 @@ class Program:
         if not self.launch_log.exists():
             return []
         return [line.split("\t") for line in self.launch_log.read_text().splitlines()]
+
+    def editor_environment(self):
+        text = pathlib.Path(f"{self.launch_log}.environment").read_text()
+        return dict(line.split("=", 1) for line in text.splitlines() if "=" in line)
+
+    def editor_ignored_signals(self):
+        return ignored_signals(pathlib.Path(f"{self.launch_log}.signals").read_text())
+
+    def ignored_signals(self):
+        status = pathlib.Path(f"/proc/{self.process.pid}/status").read_text()
+        return ignored_signals(next(line for line in status.splitlines()
+                                    if line.startswith("SigIgn:")))
 
     def report(self):
         return (self.workdir / "Drevalon.txt").read_bytes()
@@ -227,6 +252,37 @@ class Acceptance(unittest.TestCase):
         self.assertTrue(report.endswith(
             b"\r\n          5.00   -1957.85    1962.85    198242.42      2074  3   601\x1a"))
         self.assertEqual(run.launches(), [])
+
+    def test_qt_scales_no_window_and_the_editor_gets_the_scaling_back(self):
+        for case, variables in (
+                ("one factor for all screens", {"QT_SCALE_FACTOR": "2"}),
+                ("a factor for each screen", {"QT_SCREEN_SCALE_FACTORS": "2"}),
+                # Alone, Qt would make 2 of 1.5 from the font dpi.
+                ("the platform's own factor, from the font dpi",
+                 {"QT_ENABLE_HIGHDPI_SCALING": "1", "QT_FONT_DPI": "144",
+                  "QT_SCALE_FACTOR_ROUNDING_POLICY": "Ceil", "QT_USE_PHYSICAL_DPI": "1"})):
+            with self.subTest(case):
+                run = self.program().start(**variables)
+                self.assertEqual(self.x.geometry(run.window), (100, 100, 540, 400))
+                run.fill("1000.00", "12", "100.00")
+                run.calculate()
+                wait_for(run.launches, "the editor launch")
+                environment = run.editor_environment()
+                self.assertEqual({name: environment.get(name) for name in variables}, variables)
+                self.x.key("Escape")
+                self.assertEqual(run.exit_code(), 0)
+
+    def test_failed_writes_cannot_kill_the_program_but_can_the_editor(self):
+        run = self.program().start()
+        self.assertLessEqual({SIGPIPE, SIGXFSZ}, run.ignored_signals())
+        run.fill("1000.00", "12", "100.00")
+        run.calculate()
+        wait_for(run.launches, "the editor launch")
+        self.assertEqual(run.editor_ignored_signals() & {SIGPIPE, SIGXFSZ}, set())
+        # The program ignores both still.
+        self.assertLessEqual({SIGPIPE, SIGXFSZ}, run.ignored_signals())
+        self.x.key("Escape")
+        self.assertEqual(run.exit_code(), 0)
 
     def test_report_that_cannot_be_created_shows_program_error_and_logs_it(self):
         run = self.program()

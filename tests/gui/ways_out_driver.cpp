@@ -3,43 +3,34 @@
 // it ends. Usage: drevalon_ways_out_driver SCENARIO [--as-nobody]
 //
 // It reports on standard output: "viewer" for a viewer launch, and "box:"
-// lines for a Program Error box, which it closes with OK. It ends with
-// exit code 3 when the program went on after the way out, and 4 when the
-// scenario never finished.
+// lines for every box, which it closes with OK. It ends with exit code 3
+// when the program went on after the way out, and 4 when the scenario never
+// finished.
 #include <unistd.h>
 #include <QCalendarWidget>
 #include <QDateEdit>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
 
 #include "Drevalon_30.h"
 #include "application.h"
+#include "driver_support.h"
 #include "gui_test_support.h"
 #include "viewer.h"
 
+using drevalon::testing::closeBoxesWhenShown;
 using drevalon::testing::controlNamed;
+using drevalon::testing::say;
+using drevalon::testing::wentOn;
 using drevalon::testing::windowNamed;
 
 namespace {
 
 std::string scenario;
-
-void say(const QString& line) {
-    std::puts(qPrintable(line));
-    std::fflush(stdout);
-}
-
-[[noreturn]] void wentOn(const char* after) {
-    say(QString("still running after ") + after);
-    std::_Exit(3);
-}
 
 QWidget* control(const char* name) {
     return controlNamed("Form_1", name);
@@ -59,26 +50,6 @@ void fillWorkedExample(const QString& limit = "") {
 
 void press() {
     QTest::mouseClick(control("B1"), Qt::LeftButton);
-}
-
-QString iconName(QMessageBox::Icon icon) {
-    return icon == QMessageBox::Critical ? "critical" : QString::number(icon);
-}
-
-// The user reads the box and closes it with OK.
-void closeProgramErrorBoxWhenShown() {
-    auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, [] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible()) return;
-        const bool onlyOk = box->buttons().size() == 1 && box->button(QMessageBox::Ok) != nullptr;
-        say(QString("box: %1 | %2 | %3 | %4")
-                .arg(box->windowTitle(), iconName(box->icon()), onlyOk ? "OK" : "other buttons",
-                     box->windowModality() == Qt::ApplicationModal ? "modal" : "not modal"));
-        for (const QString& line : box->text().split('\n')) say("box text: " + line);
-        box->button(QMessageBox::Ok)->click();
-    });
-    poll->start(10);
 }
 
 const std::map<std::string, void (*)()> scenarios = {
@@ -157,7 +128,6 @@ const std::map<std::string, void (*)()> scenarios = {
     {"report-not-created",
      [] {
          fillWorkedExample();
-         closeProgramErrorBoxWhenShown();
          press();
          wentOn("the runtime error");
      }},
@@ -183,7 +153,10 @@ int main(int argc, char** argv) {
     if (argc > 2 && std::string(argv[2]) == "--as-nobody") becomeNobody();
     setViewerLauncher([](const std::string&, const std::string&) { say("viewer"); });
     return drevalon::toolkit::START(argc, argv, [] {
-        QTimer::singleShot(0, play);
+        closeBoxesWhenShown();
+        // A window that the platform refuses never becomes active: only
+        // the box is there to watch.
+        if (scenario != "window-refused") QTimer::singleShot(0, play);
         QTimer::singleShot(20000, [] {
             say("timeout");
             std::_Exit(4);

@@ -1,15 +1,18 @@
 // Every way out of the program ends the process with exit code 0, having
 // written or left alone exactly what it should. Each runs the program in a
 // child process.
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <filesystem>
 
+#include "child_run.h"
 #include "gui_test_support.h"
 #include "temp_dir.h"
 
+using drevalon::testing::ChildRun;
+using drevalon::testing::errorLogLines;
 using drevalon::testing::readFile;
+using drevalon::testing::runChild;
 using drevalon::testing::TempWorkDir;
 using drevalon::testing::writeFile;
 
@@ -17,42 +20,29 @@ namespace {
 
 const std::string kEarlier = "an earlier report\r\n\x1a";
 
-struct Run {
-    int exitCode = -1;
-    QStringList output;
+// The window system the program meets.
+enum class Platform {
+    Offscreen,
+    None,      // no display at all
+    Refusing,  // refuses the program's window, shows boxes
 };
 
-Run runScenario(const QString& scenario, bool asNobody, bool windowSystem = true) {
-    QProcess child;
+ChildRun runScenario(const QString& scenario, bool asNobody,
+                     Platform platform = Platform::Offscreen) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
-    if (!windowSystem) {
+    if (platform == Platform::None) {
         environment.insert("QT_QPA_PLATFORM", "xcb");
         environment.remove("DISPLAY");
         environment.remove("WAYLAND_DISPLAY");
     }
-    child.setProcessEnvironment(environment);
-    child.setWorkingDirectory(QDir::currentPath());
+    if (platform == Platform::Refusing) {
+        environment.insert("QT_QPA_PLATFORM", "refusing");
+        environment.insert("QT_QPA_PLATFORM_PLUGIN_PATH", DREVALON_TEST_PLATFORMS);
+    }
     QStringList arguments{scenario};
     if (asNobody) arguments << "--as-nobody";
-    child.start(DREVALON_WAYS_OUT_DRIVER, arguments);
-    Run run;
-    if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit) {
-        child.kill();
-        child.waitForFinished();
-        return run;
-    }
-    run.exitCode = child.exitCode();
-    run.output = QString::fromUtf8(child.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    return run;
-}
-
-// The lines of the error log without their line-end markup.
-QStringList logLines() {
-    QStringList lines = QString::fromStdString(readFile("ErrorLog.Htm")).split('\n');
-    for (QString& line : lines)
-        if (line.endsWith("<br>")) line.chop(4);
-    return lines;
+    return runChild(DREVALON_WAYS_OUT_DRIVER, arguments, environment);
 }
 
 }  // namespace
@@ -63,9 +53,21 @@ class WaysOutTest : public QObject {
   private slots:
     void windowSystemOutOfReachEndsWithExitCodeZero() {
         TempWorkDir dir;
-        const Run run = runScenario("escape-in-amount", false, false);
+        const ChildRun run = runScenario("escape-in-amount", false, Platform::None);
         QCOMPARE(run.exitCode, 0);
         QVERIFY(run.output.isEmpty());  // the program never started
+        QVERIFY(std::filesystem::is_empty(dir.path()));
+    }
+
+    void refusedWindowIsWarnedOfAndEndsWithExitCodeZero() {
+        TempWorkDir dir;
+        const ChildRun run = runScenario("window-refused", false, Platform::Refusing);
+        QVERIFY2(
+            run.exitCode == 0,
+            qPrintable(
+                QString("exit code %1, output: %2").arg(run.exitCode).arg(run.output.join(" / "))));
+        QCOMPARE(run.output, QStringList({"box: Error! | warning | OK | modal",
+                                          "box text: Window Creation Failed!"}));
         QVERIFY(std::filesystem::is_empty(dir.path()));
     }
 
@@ -131,7 +133,7 @@ class WaysOutTest : public QObject {
             std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
         }
 
-        const Run run = runScenario(scenario, before == "read-only report");
+        const ChildRun run = runScenario(scenario, before == "read-only report");
 
         QVERIFY2(
             run.exitCode == 0,
@@ -159,7 +161,7 @@ class WaysOutTest : public QObject {
         const QRegularExpression calledFromTheHandler(
             "^(box text: )?Called from LOAN_GOOD\\(\\d+\\)$");
         QCOMPARE(run.output.filter(calledFromTheHandler).size(), 1);
-        const QStringList log = logLines();
+        const QStringList log = errorLogLines();
         QCOMPARE(log.count(logged), 1);
         QCOMPARE(log.filter(calledFromTheHandler).size(), 1);
     }

@@ -1,0 +1,79 @@
+#include "faults.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <atomic>
+#include <exception>
+#include <string>
+
+#include "program_end.h"
+
+namespace drevalon::toolkit {
+namespace {
+
+std::string whatOf(const std::exception_ptr& fault) {
+    try {
+        std::rethrow_exception(fault);
+    } catch (const std::exception& exception) {
+        return exception.what();
+    } catch (...) {
+        return "an exception of unknown type";
+    }
+}
+
+bool onGuiThread() {
+    const QCoreApplication* application = QCoreApplication::instance();
+    return application != nullptr && QThread::currentThread() == application->thread();
+}
+
+[[noreturn]] void endWithFault(const FailureRecord& fault) {
+    // A second fault while the first is being logged or shown (from the
+    // box's own event loop, or another thread) ends the process at once:
+    // the first one's entry stands.
+    static std::atomic_flag reporting;
+    if (reporting.test_and_set()) releaseMainWindow();
+    // The box is a window, which only the GUI thread may show; elsewhere the
+    // fault is logged alone.
+    if (!onGuiThread()) setErrorPresenter(nullptr);
+    runtimeError(fault);
+    releaseMainWindow();  // not reached: a program fault is never passed over
+}
+
+[[noreturn]] void endOnTerminate() {
+    const std::exception_ptr current = std::current_exception();
+    endWithFault(programFault(FaultSource::Terminate,
+                              current ? whatOf(current) : "terminate called without an exception"));
+}
+
+QtMessageHandler passedOn = nullptr;
+
+void endOnFatalMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (passedOn != nullptr) passedOn(type, context, message);
+    if (type == QtFatalMsg)
+        endWithFault(programFault(FaultSource::WindowSystem, message.toStdString()));
+}
+
+}  // namespace
+
+void runProgramCode(const Action& code) {
+    std::exception_ptr fault;
+    try {
+        code();
+        return;
+    } catch (...) {
+        fault = std::current_exception();
+    }
+    // Out of the handler first: the box runs an event loop of its own.
+    endWithFault(programFault(FaultSource::ProgramCode, whatOf(fault)));
+}
+
+void catchTerminate() {
+    std::set_terminate(endOnTerminate);
+}
+
+void catchFatalMessages() {
+    passedOn = qInstallMessageHandler(endOnFatalMessage);
+}
+
+}  // namespace drevalon::toolkit
