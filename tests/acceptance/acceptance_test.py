@@ -4,6 +4,7 @@ error log checked from outside."""
 
 import os
 import pathlib
+import resource
 import shutil
 import signal
 import stat
@@ -63,8 +64,9 @@ class Program:
         path.write_text(FAKE_EDITOR.format(log=self.launch_log))
         path.chmod(0o755 if executable else 0o644)
 
-    def start(self, **variables):
-        """Starts the program, with these environment variables besides."""
+    def start(self, file_size_limit=None, **variables):
+        """Starts the program, with these environment variables besides, and
+        a limit on the size of the files it writes."""
         env = {
             "DISPLAY": self.x.display,
             "PATH": f"{self.bin}:/usr/bin:/bin",
@@ -78,9 +80,12 @@ class Program:
             env.update(LD_PRELOAD=FAKETIME, FAKETIME=f"@{self.today} 10:00:00",
                        FAKETIME_DONT_FAKE_MONOTONIC="1")
         env.update(variables)
+        def limit():
+            if file_size_limit is not None:
+                resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, file_size_limit))
         self.process = subprocess.Popen([str(BINARY)], cwd=self.workdir, env=env,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
+                                        stderr=subprocess.DEVNULL, preexec_fn=limit)
         self.test.addCleanup(self.kill)
         self.window = self.x.find_window(TITLE, pid=self.process.pid)
         self.x.focus(self.window)
@@ -138,6 +143,16 @@ class Program:
         status = pathlib.Path(f"/proc/{self.process.pid}/status").read_text()
         return ignored_signals(next(line for line in status.splitlines()
                                     if line.startswith("SigIgn:")))
+
+    def close_program_error(self):
+        """Waits for the "Program Error" box, which must hold the program
+        until the user closes it, and closes it with Return; returns the
+        exit code and the message lines of the log."""
+        box = self.x.find_window("Program Error", pid=self.process.pid)
+        self.test.assertIsNone(self.process.poll(), "the program must wait for the box")
+        self.end_by(lambda: self.x.key("Return", window=box), "the box to be closed with Return")
+        log = (self.workdir / "ErrorLog.Htm").read_text()
+        return self.exit_code(), [line.removesuffix("<br>") for line in log.splitlines()]
 
     def report(self):
         return (self.workdir / "Drevalon.txt").read_bytes()
@@ -290,15 +305,39 @@ class Acceptance(unittest.TestCase):
         run.start()
         run.fill("1000.00", "12", "100.00")
         run.calculate()
-        box = self.x.find_window("Program Error", pid=run.process.pid)
-        self.assertIsNone(run.process.poll(), "the program must wait for the box")
-        run.end_by(lambda: self.x.key("Return", window=box), "the box to be closed with Return")
-        self.assertEqual(run.exit_code(), 0)
-        log = (run.workdir / "ErrorLog.Htm").read_text()
-        lines = [line.removesuffix("<br>") for line in log.splitlines()]
+        exit_code, lines = run.close_program_error()
+        self.assertEqual(exit_code, 0)
         self.assertIn("Error TERM/2013  Create error: Drevalon.txt (DOS Error 21)", lines)
         self.assertTrue((run.workdir / "Drevalon.txt").is_dir())
         self.assertEqual(run.launches(), [])
+
+    def test_file_size_limit_is_a_write_error_and_leaves_no_torn_report(self):
+        run = self.program().start(file_size_limit=1024)
+        run.fill("1000.00", "12", "100.00")  # 1,281 bytes
+        run.calculate()
+        exit_code, lines = run.close_program_error()
+        self.assertEqual(exit_code, 0)
+        self.assertIn("Error TERM/2016  Write error: Drevalon.txt (DOS Error 27)", lines)
+        self.assertEqual(run.report(), b"")
+        self.assertEqual(run.launches(), [])
+
+    def test_report_fifo_that_nobody_reads_is_a_write_error_not_a_freeze(self):
+        run = self.program()
+        fifo = run.workdir / "Drevalon.txt"
+        os.mkfifo(fifo)
+        # A reader that never reads: the first 601-month report (42,681
+        # bytes) fits the pipe, the second does not.
+        reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+        self.addCleanup(os.close, reader)
+        run.start()
+        run.fill("1000", "12", "5", "601")
+        run.calculate()
+        wait_for(run.launches, "the first report's editor")
+        run.calculate()
+        exit_code, lines = run.close_program_error()
+        self.assertEqual(exit_code, 0)
+        self.assertIn("Error TERM/2016  Write error: Drevalon.txt (DOS Error 11)", lines)
+        self.assertEqual(len(run.launches()), 1)
 
 
 if __name__ == "__main__":
