@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <boost/multiprecision/cpp_int.hpp>
+
 namespace drevalon {
 namespace {
 
@@ -158,6 +160,48 @@ void doubleText(char* out, double x, int w, int d) {
     out[first - 1] = '-';
 }
 
+// value / 10^k, the exact quotient rounded to a 64-bit significand (to
+// nearest, ties to even), for a finite value and any k. Up to k = 27 the
+// power is exact in long double and one x87 division does it. Beyond, the
+// power is not, and a quotient by a rounded power misses the last bit now
+// and then; so the quotient is taken exactly in integers.
+long double dividedByPowerOfTen(double value, size_t k) {
+    constexpr size_t kExactPowers = 27;
+    if (k <= kExactPowers) {
+        long double power = 1;
+        for (size_t i = 0; i < k; ++i) power *= 10;
+        return static_cast<long double>(value) / power;
+    }
+    // Every finite double is below 10^309, and half the smallest denormal is
+    // above 10^-324: from 633 decimals on, every quotient rounds to zero.
+    constexpr size_t kDecimalsPastEveryDouble = 633;
+    if (value == 0 || k >= kDecimalsPastEveryDouble) return std::copysign(0.0L, value);
+
+    using boost::multiprecision::cpp_int;
+    // |value| = m * 2^e with m a whole number of 53 bits.
+    int e;
+    const double fraction = std::frexp(std::fabs(value), &e);
+    const cpp_int m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    e -= 53;
+    const cpp_int power = boost::multiprecision::pow(cpp_int(10), static_cast<unsigned>(k));
+
+    // q = floor(m * 2^s / 10^k) with exactly 64 bits: the first s tried
+    // gives 63 or 64 of them. As 10^k has more bits than m, s is positive.
+    int s = 63 - static_cast<int>(msb(m)) + static_cast<int>(msb(power));
+    cpp_int q, r;
+    divide_qr(cpp_int(m << s), power, q, r);
+    if (msb(q) < 63) {
+        ++s;
+        divide_qr(cpp_int(m << s), power, q, r);
+    }
+    // The remainder against half the divisor rounds the 64 bits.
+    long double significand = static_cast<long double>(static_cast<std::uint64_t>(q));
+    const int half = cpp_int(r << 1).compare(power);
+    if (half > 0 || (half == 0 && (q & 1) != 0)) significand += 1;  // exact, 2^64 too
+    const long double quotient = std::ldexp(significand, e - s);
+    return value < 0 ? -quotient : quotient;
+}
+
 }  // namespace
 
 void NUM_STR_INTO(char* out, const Number& x, int w, int d) {
@@ -222,15 +266,7 @@ Number NUM_VAL(std::string_view text) {
     if (negative) value = -value;
     const int shownDecimals = static_cast<int>(std::min<size_t>(decimals, 99));
     if (decimals == 0 || !std::isfinite(value)) return Number::real(value, shownDecimals);
-    // 10^k is exact in long double up to k = 27, which covers every text
-    // that carries meaning; longer fractions divide by the nearest power.
-    long double divisor = 1;
-    if (decimals <= 27) {
-        for (size_t k = 0; k < decimals; ++k) divisor *= 10;
-    } else {
-        divisor = std::pow(10.0L, static_cast<long double>(std::min<size_t>(decimals, 5000)));
-    }
-    return detail::ruled(static_cast<long double>(value) / divisor, shownDecimals);
+    return detail::ruled(dividedByPowerOfTen(value, decimals), shownDecimals);
 }
 
 int numTextWidth(const Number& x) {

@@ -168,6 +168,9 @@ void NUM_STR_INTO(char* out, const Number& x, int w, int d = 0);
 // The number at the start of an input's text; never fails (integer 0 when
 // no number is there). The text is taken byte by byte: only ASCII digits,
 // signs, the point and the leading blanks, tabs, CR and LF mean anything.
+// The digits make a whole number N; with k digits after a point the result
+// is the double N / 10^k by the arithmetic rule: the exact quotient, rounded
+// to 64 bits and then to double, however many decimals there are.
 Number NUM_VAL(std::string_view text);
 
 // A number's own text, from its display width and decimals.

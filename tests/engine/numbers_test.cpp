@@ -194,14 +194,30 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct ValRow {
     const char* name;
-    const char* text;
-    const char* result;
+    std::string text;
+    std::string result;  // "bits 0x..." names the double by its bits
 };
+
+std::string bitsOf(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "bits 0x%016llx",
+                  static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(value)));
+    return text;
+}
 
 class NumVal : public ::testing::TestWithParam<ValRow> {};
 
 TEST_P(NumVal, ReadsTheNumberAtTheStart) {
-    EXPECT_EQ(describe(NUM_VAL(GetParam().text)), GetParam().result);
+    const Number n = NUM_VAL(GetParam().text);
+    const std::string& expected = GetParam().result;
+    // Long fractions are checked to the last bit, which is what they decide.
+    const bool byBits = expected.starts_with("bits ") && !n.isInteger();
+    EXPECT_EQ(byBits ? bitsOf(n.doubleValue()) : describe(n), expected);
+}
+
+// Texts of hundreds of digits, for the edges of the double range.
+std::string zeros(size_t count) {
+    return std::string(count, '0');
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -222,7 +238,35 @@ INSTANTIATE_TEST_SUITE_P(
         ValRow{"PastLargestIntegerTurnsDouble", "9223372036854775808",
                "double 9223372036854775808"},
         ValRow{"OtherScriptDigitEndsReading", "1\u0663", "integer 1"},
-        ValRow{"CentsOfAnAmount", "1000.50", "double 1000.5"}),
+        ValRow{"CentsOfAnAmount", "1000.50", "double 1000.5"},
+        // From 28 decimals on, 10^k has more than 64 significant bits: the
+        // quotient by the exact power, rounded to 64 bits and then to double.
+        ValRow{"TwentyEightDecimalsNeedTheExactPower", "4.9143243364550381996718895162",
+               "bits 0x4013a844a38c0b8e"},
+        ValRow{"TwentyNineDecimals", "777.45372158889465629644486946125",
+               "bits 0x40884ba138c8ce55"},
+        ValRow{"NegativeTwentyNineDecimals", "-777.45372158889465629644486946125",
+               "bits 0xc0884ba138c8ce55"},
+        ValRow{"FortyThreeDecimals", "9231.8549752060436717538680889635535102953014507",
+               "bits 0x40c207ed6fd3da6e"},
+        ValRow{"SixtyDecimals", "6942.043171791224345097412807837441143794323779227848763735800603",
+               "bits 0x40bb1e0b0d4e7769"},
+        // The 64-bit quotient lies exactly between two doubles; one rounding
+        // to double would go the other way.
+        ValRow{"TwentyEightDecimalsTieRoundsUpToEven", "26.0407723484212812262364528365",
+               "bits 0x403a0a700e7f0cee"},
+        ValRow{"ThirtyDecimalsTieRoundsDownToEven", "6980.306298359493806322362005617216",
+               "bits 0x40bb444e6991bcd6"},
+        ValRow{"OneAtTheTwentyEighthDecimal", "0.0000000000000000000000000001",
+               "bits 0x3a1fb0f6be506019"},
+        ValRow{"OneAtTheSixtiethDecimal", "0." + zeros(59) + "1", "bits 0x3379b604aaaca626"},
+        ValRow{"DeepestFractionAboveZero", "0." + zeros(322) + "1" + zeros(308),
+               "bits 0x0000000000000002"},
+        ValRow{"HalfTheSmallestDenormalAndMoreRoundsUp", "0." + zeros(323) + "25",
+               "bits 0x0000000000000001"},
+        ValRow{"BelowHalfTheSmallestDenormalIsZero", "0." + zeros(323) + "24", "double 0"},
+        ValRow{"NegativeUnderflowKeepsItsSign", "-0." + zeros(700) + "1", "double -0"},
+        ValRow{"DigitsPastTheDoubleRangeStayInfinite", "1" + zeros(400) + ".5", "double inf"}),
     RowName());
 
 TEST(NumVal, NegativeIntegerZeroIsPlainZero) {

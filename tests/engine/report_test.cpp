@@ -208,80 +208,113 @@ TEST_F(Report, LongerOldFileIsCutAndRepeatsGiveTheSameFile) {
     EXPECT_EQ(readFile("Drevalon.txt"), once);
 }
 
-struct LimitRow {
+// How a schedule that returns ends: paid off, or cut by the month limit.
+struct EndRow {
     const char* name;
     Loan loan;
     size_t rows;
-    const char* lastRow;
+    std::vector<std::string> lastLines;  // directly before the totals; "" a separator
     const char* totalsLine;
 };
 
-class MonthLimit : public Report, public ::testing::WithParamInterface<LimitRow> {};
+class ScheduleEnd : public Report, public ::testing::WithParamInterface<EndRow> {};
 
-TEST_P(MonthLimit, CutsTheScheduleExactly) {
-    const LimitRow& row = GetParam();
+TEST_P(ScheduleEnd, LastLinesStandDirectlyBeforeTheTotals) {
+    const EndRow& row = GetParam();
     calculate(row.loan);
     const std::string bytes = readFile("Drevalon.txt");
-    const auto rows = rowsOf(bytes);
-    ASSERT_EQ(rows.size(), row.rows);
-    EXPECT_EQ(rows.back(), row.lastRow);
-    EXPECT_TRUE(bytes.ends_with(reportOf(totals(row.totalsLine))));
+    ASSERT_EQ(rowsOf(bytes).size(), row.rows);
+    EXPECT_TRUE(bytes.ends_with(reportOf(join({row.lastLines, totals(row.totalsLine)}))));
     EXPECT_EQ(bytes.size(), 511 + 70 * row.rows + 2 * (row.rows / 12));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, MonthLimit,
-    ::testing::Values(LimitRow{"Five",
-                               {"1000.00", "12", "100.00", "5"},
-                               5,
-                               kWorkedExampleRows[4].c_str(),
-                               "        500.00                 40.91                     0.42"},
-                      LimitRow{"FiveAndAHalfGivesSix",
-                               {"1000.00", "12", "100.00", "5.5"},
-                               6,
-                               kWorkedExampleRows[5].c_str(),
-                               "        600.00                 46.32                     0.50"},
-                      LimitRow{"PointFourGivesOne",
-                               {"1000.00", "12", "100.00", "0.4"},
-                               1,
-                               kWorkedExampleRows[0].c_str(),
-                               "        100.00                 10.00                     0.08"},
-                      LimitRow{"TenStillGetsTheFinalPayment",
-                               {"1000.00", "12", "100.00", "10"},
-                               11,
-                               kWorkedExampleRows[10].c_str(),
-                               "       1058.98                 58.98                     0.92"},
-                      LimitRow{
-                          "SixHundredOneStopsBeforeTheGuard",
-                          {"1000.00", "12", "5.00", "601"},
-                          601,
-                          "          5.00   -1957.85    1962.85    198242.42      2074  3   601",
-                          "       3005.00             200247.42                    50.08"},
-                      LimitRow{"MinusZeroMeansNoLimit",
-                               {"1000.00", "12", "100.00", "-0"},
-                               11,
-                               kWorkedExampleRows[10].c_str(),
-                               "       1058.98                 58.98                     0.92"}),
+    Table, ScheduleEnd,
+    ::testing::Values(
+        EndRow{"LimitFive",
+               {"1000.00", "12", "100.00", "5"},
+               5,
+               {kWorkedExampleRows[4]},
+               "        500.00                 40.91                     0.42"},
+        EndRow{"LimitFiveAndAHalfGivesSix",
+               {"1000.00", "12", "100.00", "5.5"},
+               6,
+               {kWorkedExampleRows[5]},
+               "        600.00                 46.32                     0.50"},
+        EndRow{"LimitPointFourGivesOne",
+               {"1000.00", "12", "100.00", "0.4"},
+               1,
+               {kWorkedExampleRows[0]},
+               "        100.00                 10.00                     0.08"},
+        EndRow{"LimitTenStillGetsTheFinalPayment",
+               {"1000.00", "12", "100.00", "10"},
+               11,
+               {kWorkedExampleRows[10]},
+               "       1058.98                 58.98                     0.92"},
+        EndRow{"LimitSixHundredOneStopsBeforeTheGuard",
+               {"1000.00", "12", "5.00", "601"},
+               601,
+               {"          5.00   -1957.85    1962.85    198242.42      2074  3   601"},
+               "       3005.00             200247.42                    50.08"},
+        EndRow{"LimitMinusZeroMeansNoLimit",
+               {"1000.00", "12", "100.00", "-0"},
+               11,
+               {kWorkedExampleRows[10]},
+               "       1058.98                 58.98                     0.92"},
+        // The payment rounds to 0.00: nothing is paid, the balance stays.
+        EndRow{"PaymentBelowHalfACentPaysNothingUntilTheLimit",
+               {"100.00", "0", "0.004", "3"},
+               3,
+               {"          0.00       0.00       0.00       100.00      2024  3     1",
+                "          0.00       0.00       0.00       100.00      2024  4     2",
+                "          0.00       0.00       0.00       100.00      2024  5     3"},
+               "          0.00                  0.00                     0.25"},
+        EndRow{"TwelfthRowPaysItOffAndKeepsItsSeparator",
+               {"1200.00", "0", "100.00"},
+               12,
+               {"        100.00     100.00       0.00         0.00      2025  2    12", ""},
+               "       1200.00                  0.00                     1.00"},
+        // A balance equal to the payment is not below it: one more regular
+        // month, and the final payment only after that.
+        EndRow{"BalanceEqualToThePaymentIsNotYetTheFinalPayment",
+               {"1000.00", "12", "505.00"},
+               3,
+               {"        505.00     495.00      10.00       505.00      2024  3     1",
+                "        505.00     499.95       5.05         5.05      2024  4     2",
+                "          5.10       5.05       0.05         0.00      2024  5     3"},
+               "       1015.10                 15.10                     0.25"}),
     RowName());
 
-using ReportDeathTest = Report;
+struct GuardRow {
+    const char* name;
+    Loan loan;
+    const char* row601;
+};
 
-TEST_F(ReportDeathTest, GuardClosesTheFileAtRow601AndEndsWithExitCodeZero) {
-    EXPECT_EXIT(calculate({"1000.00", "12", "5.00"}), ::testing::ExitedWithCode(0), "");
+class ReportGuardDeathTest : public Report, public ::testing::WithParamInterface<GuardRow> {};
+
+TEST_P(ReportGuardDeathTest, ClosesTheFileAtRow601AndEndsWithExitCodeZero) {
+    EXPECT_EXIT(calculate(GetParam().loan), ::testing::ExitedWithCode(0), "");
     const std::string bytes = readFile("Drevalon.txt");
     ASSERT_EQ(bytes.size(), 42399u);
-    EXPECT_TRUE(bytes.ends_with(
-        "\r\n          5.00   -1957.85    1962.85    198242.42      2074  3   601\x1a"));
+    EXPECT_TRUE(bytes.ends_with(std::string("\r\n") + GetParam().row601 + "\x1a"));
     EXPECT_EQ(rowsOf(bytes).size(), 601u);
     EXPECT_EQ(bytes.find(kTotalsHeading), std::string::npos);
 }
 
-TEST_F(ReportDeathTest, PaymentEqualToInterestRunsIntoTheGuard) {
-    EXPECT_EXIT(calculate({"1000.00", "12", "10.00"}), ::testing::ExitedWithCode(0), "");
-    const auto rows = rowsOf(readFile("Drevalon.txt"));
-    ASSERT_EQ(rows.size(), 601u);
-    EXPECT_EQ(rows.back(), "         10.00       0.00      10.00      1000.00      2074  3   601");
-}
+constexpr const char* kGrowingRow601 =
+    "          5.00   -1957.85    1962.85    198242.42      2074  3   601";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReportGuardDeathTest,
+    ::testing::Values(
+        GuardRow{"NoLimit", {"1000.00", "12", "5.00"}, kGrowingRow601},
+        GuardRow{"LimitSixHundredOneAndAHalf", {"1000.00", "12", "5.00", "601.5"}, kGrowingRow601},
+        GuardRow{"LimitSixHundredTwo", {"1000.00", "12", "5.00", "602"}, kGrowingRow601},
+        GuardRow{"PaymentEqualToInterest",
+                 {"1000.00", "12", "10.00"},
+                 "         10.00       0.00      10.00      1000.00      2074  3   601"}),
+    RowName());
 
 TEST(ReportLine, WritesNothingWhileClosed) {
     TempWorkDir dir;

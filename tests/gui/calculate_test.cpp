@@ -152,6 +152,11 @@ class CalculateTest : public QObject {
                                                                 << "12"
                                                                 << "100"
                                                                 << "" << QDate(2024, 3, 15) << 512;
+        QTest::newRow("payment below half a cent passes and pays 0.00 up to the limit")
+            << "100"
+            << "0"
+            << "0.004"
+            << "3" << QDate(2024, 3, 15) << 511 + 3 * 70;
         QTest::newRow("limit of 5.5 stays a fraction")
             << "1000"
             << "12"
