@@ -9,7 +9,8 @@ namespace drevalon::toolkit {
 
 // The whole life of the program: sets up the toolkit (pixel coordinates,
 // the default font Arial 9, the "Program Error" box of the runtime-error
-// path, failed writes that fail rather than kill) and runs programMain.
+// path, failed writes that fail rather than kill) and runs programMain. Of
+// the command line only the program's name is used.
 // From the start every fault that escapes the program's code, std::terminate
 // and, once the application object exists, a fatal message of Qt take the
 // runtime-error path.

@@ -16,6 +16,9 @@
 namespace drevalon::toolkit {
 namespace {
 
+// The name Qt knows the program by when the process was started without one.
+char kProgramName[] = "Drevalon";
+
 // A window system that refuses the program at start-up (no display, no
 // platform plugin) is one more way out: no box can be shown, so the reason
 // goes to standard error, and the process ends with exit code 0 as on every
@@ -41,8 +44,13 @@ void initialise() {
 int START(int argc, char** argv, void (*programMain)()) {
     catchTerminate();
     prepareEnvironment();
+    // The program reads no command line: Qt would act on its own options
+    // (-platform, -reverse, -qwindowtitle, -geometry ...), so it is given
+    // the program's name alone. Both must outlive the application object.
+    int argumentCount = 1;
+    char* arguments[] = {argc > 0 && argv[0] != nullptr ? argv[0] : kProgramName, nullptr};
     const QtMessageHandler previous = qInstallMessageHandler(endWhenRefused);
-    QApplication application(argc, argv);
+    QApplication application(argumentCount, arguments);
     qInstallMessageHandler(previous);
     initialise();
     catchFatalMessages();

@@ -21,6 +21,7 @@ FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 
 TITLE = "Drevalon -- Ver 3.0"
 CALCULATE = (260, 39)  # the middle of "Calculate", in the window's client area
+V1 = (160, 97, 80, 24)  # the first input's left, top, width and height there
 
 # A stand-in editor: it records its environment and the signals it
 # ignores, then its name, working directory and arguments, one line per
@@ -64,9 +65,10 @@ class Program:
         path.write_text(FAKE_EDITOR.format(log=self.launch_log))
         path.chmod(0o755 if executable else 0o644)
 
-    def start(self, file_size_limit=None, **variables):
-        """Starts the program, with these environment variables besides, and
-        a limit on the size of the files it writes."""
+    def start(self, file_size_limit=None, arguments=(), **variables):
+        """Starts the program, with these command-line arguments and
+        environment variables besides, and a limit on the size of the files
+        it writes."""
         env = {
             "DISPLAY": self.x.display,
             "PATH": f"{self.bin}:/usr/bin:/bin",
@@ -83,7 +85,7 @@ class Program:
         def limit():
             if file_size_limit is not None:
                 resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, file_size_limit))
-        self.process = subprocess.Popen([str(BINARY)], cwd=self.workdir, env=env,
+        self.process = subprocess.Popen([str(BINARY), *arguments], cwd=self.workdir, env=env,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL, preexec_fn=limit)
         self.test.addCleanup(self.kill)
@@ -196,6 +198,37 @@ class Acceptance(unittest.TestCase):
         self.x.key("Escape")
         self.assertEqual(run.exit_code(), 0)
         self.assertEqual(len(run.launches()), 1)
+
+    def test_qt_options_on_the_command_line_change_nothing(self):
+        def without_caret(rows):
+            # The caret blinks in the first input; everything else must match.
+            left, top, width, height = V1
+            return [row if not top <= y < top + height else row[:3 * left] + row[3 * (left + width):]
+                    for y, row in enumerate(rows)]
+
+        def settled(window):
+            # A window just mapped may not be painted whole yet.
+            shots = [without_caret(self.x.pixels(window))]
+            def same_twice():
+                shots.append(without_caret(self.x.pixels(window)))
+                return shots[-1] == shots[-2]
+            wait_for(same_twice, "the window to be painted")
+            return shots[-1]
+
+        reference = self.program().start()
+        expected = settled(reference.window)
+        reference.kill()
+        for case, arguments in (("no window on this display", ["-platform", "offscreen"]),
+                                ("layout mirrored", ["-reverse"]),
+                                ("another title", ["-qwindowtitle", "X"]),
+                                ("another place and size", ["-geometry", "300x200+5+5"])):
+            with self.subTest(case):
+                run = self.program().start(arguments=arguments)
+                self.assertEqual(self.x.geometry(run.window), (100, 100, 540, 400))
+                wait_for(lambda: without_caret(self.x.pixels(run.window)) == expected,
+                         "the window to look as it does without the option")
+                self.x.key("Escape")
+                self.assertEqual(run.exit_code(), 0)
 
     def test_enter_moves_through_the_inputs_and_presses_calculate(self):
         run = self.program().start()

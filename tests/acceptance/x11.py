@@ -100,6 +100,15 @@ class XServer:
     def screenshot(self, window, path):
         self.run("import", "-window", window, str(path))
 
+    def pixels(self, window):
+        """The window's picture as rows of RGB bytes, top to bottom."""
+        env = dict(os.environ, DISPLAY=self.display)
+        result = subprocess.run(["import", "-window", window, "-depth", "8", "rgb:-"], env=env,
+                                stdin=subprocess.DEVNULL, capture_output=True, timeout=20.0,
+                                check=True)
+        width = self.geometry(window)[2]
+        return [result.stdout[i:i + 3 * width] for i in range(0, len(result.stdout), 3 * width)]
+
     def close_request(self, window):
         """What a window manager sends when the user clicks the close box."""
         _send_delete_window(self.display, int(window))
