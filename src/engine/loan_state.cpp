@@ -1,5 +1,7 @@
 #include "loan_state.h"
 
+#include <cmath>
+
 namespace drevalon {
 
 void LOAN_VAR(LoanState& state) {
@@ -22,9 +24,23 @@ void restartCounters(LoanState& state) {
     state.LCOUNT = 0;
 }
 
+namespace {
+
+// A text of more than about 309 digits reads as infinity. No schedule can
+// be worked out from it: its interest would be NaN, and the report would
+// look complete and be wrong.
+bool finite(const Number& x) {
+    return std::isfinite(x.exact());
+}
+
+}  // namespace
+
 bool passesFirstCheck(const std::function<Number(Input)>& read) {
-    // Not "<= 0": a value that is not a number fails "> 0" as well.
-    return read(Input::Amount) > 0 && !(read(Input::Rate) < 0) && read(Input::Payment) > 0;
+    const auto amountPasses = [](const Number& x) { return x > 0 && finite(x); };
+    const auto ratePasses = [](const Number& x) { return !(x < 0) && finite(x); };
+    const auto paymentPasses = amountPasses;
+    return amountPasses(read(Input::Amount)) && ratePasses(read(Input::Rate)) &&
+           paymentPasses(read(Input::Payment));
 }
 
 bool passesSecondCheck(const LoanState& state) {

@@ -32,9 +32,9 @@ void restartCounters(LoanState& state);
 // The numeric inputs of a request.
 enum class Input { Amount, Rate, Payment, MonthLimit };
 
-// An amount or a payment not above zero, or a negative rate, rejects the
-// request. The inputs are read in that order, each only when the ones
-// before it passed.
+// An amount or a payment not above zero, a negative rate, or any of the
+// three too large to be a finite number, rejects the request. The inputs
+// are read in that order, each only when the ones before it passed.
 bool passesFirstCheck(const std::function<Number(Input)>& read);
 
 // A loan date before 1900 or a negative month limit ends the program.

@@ -246,16 +246,22 @@ class Acceptance(unittest.TestCase):
         self.assertEqual(len(run.launches()), 1)
 
     def test_rejected_press_resets_the_inputs_and_keeps_the_earlier_report(self):
-        run = self.program()
-        (run.workdir / "Drevalon.txt").write_bytes(b"earlier report")
-        run.start()
-        run.fill("-5", "", "100")
-        run.calculate()
-        self.assertEqual([run.input_text(n) for n in (1, 2, 3, 5)], ["0", "", "0", ""])
-        self.assertEqual(run.report(), b"earlier report")
-        self.assertEqual(run.launches(), [])
-        self.x.close_request(run.window)
-        self.assertEqual(run.exit_code(), 0)
+        for case, inputs, afterwards in (
+                ("negative amount", ("-5", "", "100", ""), ["0", "", "0", ""]),
+                # 311 digits read as infinity, which is no amount.
+                ("amount that reads as infinity", ("1" + "0" * 310, "0", "100", "3"),
+                 ["0", "0", "0", "0"])):
+            with self.subTest(case):
+                run = self.program()
+                (run.workdir / "Drevalon.txt").write_bytes(b"earlier report")
+                run.start()
+                run.fill(*inputs)
+                run.calculate()
+                self.assertEqual([run.input_text(n) for n in (1, 2, 3, 5)], afterwards)
+                self.assertEqual(run.report(), b"earlier report")
+                self.assertEqual(run.launches(), [])
+                self.x.close_request(run.window)
+                self.assertEqual(run.exit_code(), 0)
 
     def test_letters_and_a_comma_are_filtered_and_the_comma_ends_the_amount(self):
         run = self.program().start()

@@ -40,6 +40,11 @@ struct FirstCheckRow {
     const char* reads;  // the inputs read, in order
 };
 
+// "1" and 310 zeros is past the largest double, so it reads as infinity;
+// with 308 zeros it is still a number.
+const std::string kReadsAsInfinity = "1" + std::string(310, '0');
+const std::string kStillFinite = "1" + std::string(308, '0');
+
 class FirstCheck : public ::testing::TestWithParam<FirstCheckRow> {};
 
 TEST_P(FirstCheck, ReadsInOrderAndStopsAtTheFirstFailingInput) {
@@ -68,7 +73,15 @@ INSTANTIATE_TEST_SUITE_P(
         FirstCheckRow{"NegativeRateStopsBeforeThePayment", "1000", "-0.01", "100", false,
                       "amount rate"},
         FirstCheckRow{"ZeroPayment", "1000", "12", "0", false, "amount rate payment"},
-        FirstCheckRow{"NegativePayment", "1000", "12", "-100", false, "amount rate payment"}),
+        FirstCheckRow{"NegativePayment", "1000", "12", "-100", false, "amount rate payment"},
+        FirstCheckRow{"AmountReadsAsInfinity", kReadsAsInfinity.c_str(), "0", "100", false,
+                      "amount"},
+        FirstCheckRow{"RateReadsAsInfinity", "1000", kReadsAsInfinity.c_str(), "100", false,
+                      "amount rate"},
+        FirstCheckRow{"PaymentReadsAsInfinity", "1000", "0", kReadsAsInfinity.c_str(), false,
+                      "amount rate payment"},
+        FirstCheckRow{"AmountOf309DigitsPasses", kStillFinite.c_str(), "0", "100", true,
+                      "amount rate payment"}),
     RowName());
 
 struct CheckRow {

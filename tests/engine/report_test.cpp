@@ -282,7 +282,14 @@ INSTANTIATE_TEST_SUITE_P(
                {"        505.00     495.00      10.00       505.00      2024  3     1",
                 "        505.00     499.95       5.05         5.05      2024  4     2",
                 "          5.10       5.05       0.05         0.00      2024  5     3"},
-               "       1015.10                 15.10                     0.25"}),
+               "       1015.10                 15.10                     0.25"},
+        // One cent below the payment is below it: the final payment follows.
+        EndRow{"BalanceOneCentBelowThePaymentIsTheFinalPayment",
+               {"199.99", "0", "100"},
+               2,
+               {"        100.00     100.00       0.00        99.99      2024  3     1",
+                "         99.99      99.99       0.00         0.00      2024  4     2"},
+               "        199.99                  0.00                     0.17"}),
     RowName());
 
 struct GuardRow {
@@ -311,6 +318,10 @@ INSTANTIATE_TEST_SUITE_P(
         GuardRow{"NoLimit", {"1000.00", "12", "5.00"}, kGrowingRow601},
         GuardRow{"LimitSixHundredOneAndAHalf", {"1000.00", "12", "5.00", "601.5"}, kGrowingRow601},
         GuardRow{"LimitSixHundredTwo", {"1000.00", "12", "5.00", "602"}, kGrowingRow601},
+        // "1" and 310 zeros reads as infinity: a limit above 601 like any other.
+        GuardRow{"LimitReadsAsInfinity",
+                 {"1000.00", "12", "5.00", "1" + std::string(310, '0')},
+                 kGrowingRow601},
         GuardRow{"PaymentEqualToInterest",
                  {"1000.00", "12", "10.00"},
                  "         10.00       0.00      10.00      1000.00      2074  3   601"}),
