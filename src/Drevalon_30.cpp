@@ -21,6 +21,11 @@ Number valueOf(Input input) {
     return GETPROPERTY("Form_1", kControls[static_cast<int>(input)], "value").number();
 }
 
+drevalon::LoanDate loanDateShown() {
+    const auto date = GETPROPERTY("Form_1", "V4", "value").date();
+    return {date.year, date.month};
+}
+
 }  // namespace
 
 void MAIN() {
@@ -109,7 +114,7 @@ void CALC_DATE() {
 
 void LOAN_GOOD() {
     CallFrame frame("LOAN_GOOD");
-    const drevalon::RequestInputs window{[](Input input) { return valueOf(input); }, CALC_DATE};
+    const drevalon::RequestInputs window{valueOf, loanDateShown};
     switch (drevalon::calculateRequest(loanState, window)) {
         case drevalon::RequestOutcome::Rejected:
             LOAN_CLEAR();

@@ -67,49 +67,22 @@ void Baseline(benchmark::State& state, const fs::path& directory) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(reportBytes.size()));
 }
 
-// The month loop of runSchedule and finalPayment for the same loan, with
-// the same Number operations and roundings, and no row formatted or
-// written. The engine has no such loop without its rows, and this is only a
-// yardstick, so it is a replica here for this one loan (which reaches
-// neither the month limit nor the guard): change it with schedule.cpp.
+// The engine's own month loop for the same loan, as a request hands it
+// over (rounded to cents, no limit), with the report writer closed: the
+// rows it is handed are dropped before any is formatted or written.
 void Arithmetic(benchmark::State& state) {
     for (auto _ : state) {
-        // As the inputs read, each rounded to cents.
-        Number BAL = NUM_ROUND(Number::real(60150.0, 2), 2);
-        Number PMT = NUM_ROUND(Number::real(100.0, 2), 2);
-        Number RATE = 0;
-        benchmark::DoNotOptimize(BAL);
-        benchmark::DoNotOptimize(PMT);
-        benchmark::DoNotOptimize(RATE);
-        const Number LMONTH = kDefaultMonthLimit;
-        const Number RR = RATE / 100 / 12;
-        Number TINT, TPAY;
-        std::int64_t K = 0;
-        while (BAL > 0 && K < LMONTH) {
-            K = K + 1;
-            Number KK = Number(K) / 12;
-            Number INT = NUM_ROUND(BAL * RR, 2);
-            Number PRINC = NUM_ROUND(PMT - INT, 2);
-            BAL = NUM_ROUND(BAL - PRINC, 2);
-            benchmark::DoNotOptimize(KK);  // what the row would show
-            benchmark::DoNotOptimize(PRINC);
-            TINT = TINT + INT;
-            TPAY = TPAY + PMT;
-            if (BAL > 0 && BAL < PMT) {
-                K = K + 1;
-                KK = Number(K) / 12;
-                INT = NUM_ROUND(BAL * RR, 2);
-                PMT = BAL + INT;
-                PRINC = NUM_ROUND(BAL, 2);
-                BAL = Number::real(0.0, 2);
-                benchmark::DoNotOptimize(KK);
-                benchmark::DoNotOptimize(PRINC);
-                TINT = TINT + INT;
-                TPAY = TPAY + PMT;
-            }
-        }
-        benchmark::DoNotOptimize(TINT);
-        benchmark::DoNotOptimize(TPAY);
+        LoanState s;
+        LOAN_VAR(s);
+        s.LOAN = NUM_ROUND(Number::real(60150.0, 2), 2);
+        s.PMT = NUM_ROUND(Number::real(100.0, 2), 2);
+        s.RATE = 0;
+        s.LMONTH = 700;  // what no limit typed becomes
+        s.KYEAR = 2024;
+        s.MNTH = 3;
+        benchmark::DoNotOptimize(s);
+        runSchedule(s, s.LOAN);
+        benchmark::DoNotOptimize(s);
     }
 }
 
@@ -221,8 +194,8 @@ void printRatios(const TimesReporter& reporter, const Place (&places)[2]) {
         const double write = time("Baseline/" + kTmpfs);
         if (arithmetic > 0) std::printf("  arithmetic alone %.1f us\n", arithmetic);
         if (arithmetic > 0 && calculation > 0 && write > 0)
-            std::printf("  %s calculation / (arithmetic + bare write) = %.2f (aim: 1.50 at most)\n",
-                        kTmpfs.c_str(), calculation / (arithmetic + write));
+            std::printf("  %s calculation / (arithmetic + bare write) = %.2f\n", kTmpfs.c_str(),
+                        calculation / (arithmetic + write));
     }
 }
 

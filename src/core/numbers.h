@@ -104,11 +104,15 @@ inline Number operator*(const Number& a, const Number& b) {
     return detail::ruled(a.exact() * b.exact(), detail::resultDecimals(a, b));
 }
 
-// A quotient shows 2 decimals, in a wider field for very large values.
+// A quotient shows 2 decimals, in a wider field for values whose whole
+// part, sign included, no longer fits the default width of 10.
 inline Number operator/(const Number& a, const Number& b) {
+    constexpr double kLargestInDefaultWidth = 9999999999.0;
+    constexpr double kSmallestInDefaultWidth = -999999999.0;
+    constexpr int kWideWidth = 20;
     const double d = static_cast<double>(a.exact() / b.exact());
-    const int width = (d > 9999999999.0 || d < -999999999.0) ? 20 : Number::kDefaultWidth;
-    return Number::real(d, 2, width);
+    const bool wide = d > kLargestInDefaultWidth || d < kSmallestInDefaultWidth;
+    return Number::real(d, 2, wide ? kWideWidth : Number::kDefaultWidth);
 }
 
 // Comparisons are exact between integers and doubles alike; -0 equals 0.

@@ -44,7 +44,7 @@ bool passesFirstCheck(const std::function<Number(Input)>& read) {
 }
 
 bool passesSecondCheck(const LoanState& state) {
-    return state.KYEAR >= 1900 && !(state.LMONTH < 0);
+    return state.KYEAR >= kEarliestLoanYear && !(state.LMONTH < 0);
 }
 
 }  // namespace drevalon

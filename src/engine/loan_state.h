@@ -37,7 +37,10 @@ enum class Input { Amount, Rate, Payment, MonthLimit };
 // are read in that order, each only when the ones before it passed.
 bool passesFirstCheck(const std::function<Number(Input)>& read);
 
-// A loan date before 1900 or a negative month limit ends the program.
+// The first year a loan date may fall in.
+inline constexpr std::int64_t kEarliestLoanYear = 1900;
+
+// A loan date before that year or a negative month limit ends the program.
 bool passesSecondCheck(const LoanState& state);
 
 }  // namespace drevalon

@@ -1,8 +1,29 @@
 #include "request.h"
 
+#include "report.h"
 #include "schedule.h"
 
 namespace drevalon {
+namespace {
+
+// A month limit of 0 (or none typed) means this many months.
+constexpr std::int64_t kDefaultMonthLimit = 700;
+
+// From a loan state that passed both checks: rounds amount and payment to
+// cents, applies the default month limit, and writes the whole report.
+void writeReport(LoanState& s) {
+    s.LOAN = NUM_ROUND(s.LOAN, 2);
+    s.PMT = NUM_ROUND(s.PMT, 2);
+    const Number BAL = s.LOAN;
+    if (s.LMONTH == 0) s.LMONTH = kDefaultMonthLimit;
+    REPORT_OPEN(kReportName);
+    writeHeader(s);
+    runSchedule(s, BAL);
+    writeTotals(s);
+    REPORT_CLOSE();
+}
+
+}  // namespace
 
 RequestOutcome calculateRequest(LoanState& state, const RequestInputs& inputs) {
     if (!passesFirstCheck(inputs.read)) return RequestOutcome::Rejected;
@@ -10,7 +31,10 @@ RequestOutcome calculateRequest(LoanState& state, const RequestInputs& inputs) {
     state.RATE = inputs.read(Input::Rate);
     state.PMT = inputs.read(Input::Payment);
     state.LMONTH = inputs.read(Input::MonthLimit);
-    inputs.takeLoanDate();  // every schedule starts from the date shown now
+    // Every schedule starts from the date shown now, whatever the state held.
+    const LoanDate date = inputs.loanDate();
+    state.KYEAR = date.year;
+    state.MNTH = date.month;
     restartCounters(state);
     if (!passesSecondCheck(state)) return RequestOutcome::FailedSecondCheck;
     writeReport(state);

@@ -1,9 +1,10 @@
 // The road of one Calculate request, from the inputs as the window shows
-// them to the closed report. The window layer reads the inputs and takes
-// the loan date for it; what the window then does (reset its inputs, end
-// the program, open the report) follows from the outcome.
+// them to the closed report. The window layer reads the inputs and the loan
+// date for it; what the window then does (reset its inputs, end the
+// program, open the report) follows from the outcome.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "loan_state.h"
@@ -11,11 +12,16 @@
 
 namespace drevalon {
 
+struct LoanDate {
+    std::int64_t year = 0;
+    std::int64_t month = 0;  // 1 to 12
+};
+
 struct RequestInputs {
     // The value that an input shows at the moment it is asked for.
     std::function<Number(Input)> read;
-    // Copies the loan date's year and month into the loan state.
-    std::function<void()> takeLoanDate;
+    // The year and month of the loan date shown at the moment it is asked for.
+    std::function<LoanDate()> loanDate;
 };
 
 enum class RequestOutcome {

@@ -6,14 +6,23 @@
 namespace drevalon {
 namespace {
 
+constexpr std::int64_t kMonthsInYear = 12;
+// A separator line follows every twelfth regular row: a year of payments.
+constexpr std::int64_t kRowsPerBlock = 12;
+
 // RATE / 100 / 12 in two divisions, as every month works it out.
 Number monthlyRate(const LoanState& s) {
-    return s.RATE / 100 / 12;
+    return s.RATE / 100 / kMonthsInYear;
+}
+
+// The elapsed years after payment K.
+Number yearsAfter(std::int64_t K) {
+    return Number(K) / kMonthsInYear;
 }
 
 void nextCalendarMonth(LoanState& s) {
     s.MNTH = s.MNTH + 1;
-    if (s.MNTH == 13) {
+    if (s.MNTH > kMonthsInYear) {
         s.MNTH = 1;
         s.KYEAR = s.KYEAR + 1;
     }
@@ -25,7 +34,7 @@ void nextCalendarMonth(LoanState& s) {
 void finalPayment(LoanState& s, Number& BAL, const Number& RR) {
     s.LOAN = BAL;
     s.K = s.K + 1;
-    s.KK = Number(s.K) / 12;
+    s.KK = yearsAfter(s.K);
     const Number INT = NUM_ROUND(s.LOAN * RR, 2);
     s.PMT = BAL + INT;
     const Number PRINC = NUM_ROUND(BAL, 2);
@@ -44,7 +53,7 @@ void runSchedule(LoanState& s, Number BAL) {
     const Number RR = monthlyRate(s);
     while (BAL > 0 && s.K < s.LMONTH) {
         s.K = s.K + 1;
-        s.KK = Number(s.K) / 12;
+        s.KK = yearsAfter(s.K);
         s.LOAN = BAL;
         const Number INT = NUM_ROUND(s.LOAN * RR, 2);
         const Number PRINC = NUM_ROUND(s.PMT - INT, 2);
@@ -55,7 +64,7 @@ void runSchedule(LoanState& s, Number BAL) {
         }
         writeRow(s, PRINC, INT, BAL);
         s.LCOUNT = s.LCOUNT + 1;
-        if (s.LCOUNT == 12) {
+        if (s.LCOUNT == kRowsPerBlock) {
             writeSeparator();
             s.LCOUNT = 0;
         }
@@ -64,18 +73,6 @@ void runSchedule(LoanState& s, Number BAL) {
         nextCalendarMonth(s);
         if (BAL > 0 && BAL < s.PMT) finalPayment(s, BAL, RR);
     }
-}
-
-void writeReport(LoanState& s) {
-    s.LOAN = NUM_ROUND(s.LOAN, 2);
-    s.PMT = NUM_ROUND(s.PMT, 2);
-    const Number BAL = s.LOAN;
-    if (s.LMONTH == 0) s.LMONTH = kDefaultMonthLimit;
-    REPORT_OPEN(kReportName);
-    writeHeader(s);
-    runSchedule(s, BAL);
-    writeTotals(s);
-    REPORT_CLOSE();
 }
 
 }  // namespace drevalon

@@ -1,6 +1,5 @@
 // The month-by-month repayment schedule, written into the open report as it
-// is worked out, and the road of a request from the rounding of its inputs
-// to the closed report.
+// is worked out.
 #pragma once
 
 #include "loan_state.h"
@@ -11,15 +10,10 @@ namespace drevalon {
 // The first regular month that would carry this payment number ends the
 // program instead: the report is closed at row 601 without totals.
 inline constexpr std::int64_t kGuardPayment = 602;
-inline constexpr std::int64_t kDefaultMonthLimit = 700;
 
 // Works out and writes the rows, from the balance balance, into the open
 // report; leaves the counters and totals for the totals block. At the guard
 // it closes the report and ends the program.
 void runSchedule(LoanState& state, Number balance);
-
-// From a loan state that passed both checks: rounds amount and payment to
-// cents, applies the default month limit, and writes the whole report.
-void writeReport(LoanState& state);
 
 }  // namespace drevalon

@@ -32,8 +32,7 @@ inline RequestOutcome calculateTyped(LoanState& state, const TypedLoan& loan) {
                                    return NUM_VAL(loan.limit);
                                },
                                [&] {
-                                   state.KYEAR = loan.year;
-                                   state.MNTH = loan.month;
+                                   return LoanDate{loan.year, loan.month};
                                }};
     return calculateRequest(state, inputs);
 }
