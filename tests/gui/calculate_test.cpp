@@ -135,37 +135,15 @@ class CalculateTest : public QObject {
         QTest::addColumn<QString>("limit");
         QTest::addColumn<QDate>("date");
         QTest::addColumn<int>("size");
-        QTest::newRow("limit typed as minus zero becomes 700")
-            << "1000.00"
-            << "12"
-            << "100.00"
-            << "-0" << QDate(2024, 3, 15) << 1281;
-        QTest::newRow("loan date 1 January 1900 passes") << "1000"
-                                                         << "12"
-                                                         << "100"
-                                                         << "" << QDate(1900, 1, 1) << 1281;
-        QTest::newRow("rate of zero passes") << "1000"
-                                             << "0"
-                                             << "100"
-                                             << "" << QDate(2024, 3, 1) << 511 + 10 * 70;
-        QTest::newRow("amount below half a cent writes no row") << "0.004"
-                                                                << "12"
-                                                                << "100"
-                                                                << "" << QDate(2024, 3, 15) << 512;
-        QTest::newRow("payment below half a cent passes and pays 0.00 up to the limit")
-            << "100"
-            << "0"
-            << "0.004"
-            << "3" << QDate(2024, 3, 15) << 511 + 3 * 70;
-        QTest::newRow("limit of 5.5 stays a fraction")
-            << "1000"
-            << "12"
-            << "100"
-            << "5.5" << QDate(2024, 3, 15) << 511 + 6 * 70;
-        QTest::newRow("comma cuts the amount short") << "1,000"
-                                                     << "12"
-                                                     << "100"
-                                                     << "" << QDate(2024, 3, 15) << 511 + 70;
+        // clang-format off
+        QTest::newRow("limit typed as minus zero becomes 700") << "1000.00" << "12" << "100.00" << "-0" << QDate(2024, 3, 15) << 1281;
+        QTest::newRow("loan date 1 January 1900 passes") << "1000" << "12" << "100" << "" << QDate(1900, 1, 1) << 1281;
+        QTest::newRow("rate of zero passes") << "1000" << "0" << "100" << "" << QDate(2024, 3, 1) << 511 + 10 * 70;
+        QTest::newRow("amount below half a cent writes no row") << "0.004" << "12" << "100" << "" << QDate(2024, 3, 15) << 512;
+        QTest::newRow("payment below half a cent passes and pays 0.00 up to the limit") << "100" << "0" << "0.004" << "3" << QDate(2024, 3, 15) << 511 + 3 * 70;
+        QTest::newRow("limit of 5.5 stays a fraction") << "1000" << "12" << "100" << "5.5" << QDate(2024, 3, 15) << 511 + 6 * 70;
+        QTest::newRow("comma cuts the amount short") << "1,000" << "12" << "100" << "" << QDate(2024, 3, 15) << 511 + 70;
+        // clang-format on
     }
 
     void completedRequestWritesWhatTheEngineWrites() {
@@ -188,24 +166,16 @@ class CalculateTest : public QObject {
         QTest::addColumn<QStringList>("after");
         QTest::addColumn<int>("changeActions");
         QTest::addColumn<bool>("earlierReport");
-        QTest::newRow("all empty right after start creates no file")
-            << QStringList{"", "", "", ""} << QStringList{"", "", "", ""} << 0 << false;
-        QTest::newRow("amount 1500, payment -5: the two set to 0, the empty ones stay")
-            << QStringList{"1500", "", "-5", ""} << QStringList{"0", "", "0", ""} << 2 << true;
-        QTest::newRow("negative amount, payment 100")
-            << QStringList{"-5", "", "100", ""} << QStringList{"0", "", "0", ""} << 2 << true;
-        QTest::newRow("amount 0.00 keeps its text")
-            << QStringList{"0.00", "12", "100", ""} << QStringList{"0.00", "0", "0", ""} << 2
-            << true;
-        QTest::newRow("lone minus reads zero and keeps its text")
-            << QStringList{"-", "12", "100", "7"} << QStringList{"-", "0", "0", "0"} << 3 << true;
-        QTest::newRow("zero rate passes, zero payment fails")
-            << QStringList{"1000", "0", "0", "7"} << QStringList{"0", "0", "0", "0"} << 2 << true;
-        QTest::newRow("negative rate")
-            << QStringList{"1000", "-1", "100", ""} << QStringList{"0", "0", "0", ""} << 3 << true;
-        QTest::newRow("negative payment resets amount and rate with it")
-            << QStringList{"1000", "12", "-100", "12"} << QStringList{"0", "0", "0", "0"} << 4
-            << true;
+        // clang-format off
+        QTest::newRow("all empty right after start creates no file") << QStringList{"", "", "", ""} << QStringList{"", "", "", ""} << 0 << false;
+        QTest::newRow("amount 1500, payment -5: the two set to 0, the empty ones stay") << QStringList{"1500", "", "-5", ""} << QStringList{"0", "", "0", ""} << 2 << true;
+        QTest::newRow("negative amount, payment 100") << QStringList{"-5", "", "100", ""} << QStringList{"0", "", "0", ""} << 2 << true;
+        QTest::newRow("amount 0.00 keeps its text") << QStringList{"0.00", "12", "100", ""} << QStringList{"0.00", "0", "0", ""} << 2 << true;
+        QTest::newRow("lone minus reads zero and keeps its text") << QStringList{"-", "12", "100", "7"} << QStringList{"-", "0", "0", "0"} << 3 << true;
+        QTest::newRow("zero rate passes, zero payment fails") << QStringList{"1000", "0", "0", "7"} << QStringList{"0", "0", "0", "0"} << 2 << true;
+        QTest::newRow("negative rate") << QStringList{"1000", "-1", "100", ""} << QStringList{"0", "0", "0", ""} << 3 << true;
+        QTest::newRow("negative payment resets amount and rate with it") << QStringList{"1000", "12", "-100", "12"} << QStringList{"0", "0", "0", "0"} << 4 << true;
+        // clang-format on
     }
 
     void rejectedRequestResetsTheInputsAndTouchesNoFile() {

@@ -59,14 +59,13 @@ class DatePickTest : public QObject {
         QTest::addColumn<QString>("gesture");
         QTest::addColumn<QDate>("date");
         QTest::addColumn<int>("actions");
-        QTest::newRow("calendar opened and closed without a pick")
-            << "open-escape" << QDate(2024, 3, 15) << 1;
-        QTest::newRow("calendar opened by its arrow and closed without a pick")
-            << "click-escape" << QDate(2024, 3, 15) << 1;
-        QTest::newRow("date picked in the calendar counts once, at the close")
-            << "open-pick" << QDate(2024, 3, 16) << 1;
+        // clang-format off
+        QTest::newRow("calendar opened and closed without a pick") << "open-escape" << QDate(2024, 3, 15) << 1;
+        QTest::newRow("calendar opened by its arrow and closed without a pick") << "click-escape" << QDate(2024, 3, 15) << 1;
+        QTest::newRow("date picked in the calendar counts once, at the close") << "open-pick" << QDate(2024, 3, 16) << 1;
         QTest::newRow("day stepped twice in the field") << "up-up" << QDate(2024, 3, 17) << 2;
         QTest::newRow("Tab and Enter change nothing") << "tab-enter" << QDate(2024, 3, 15) << 0;
+        // clang-format on
     }
 
     void changeActionRuns() {
@@ -110,10 +109,12 @@ class DatePickTest : public QObject {
         QTest::addColumn<int>("key");
         QTest::addColumn<bool>("enterOption");
         QTest::addColumn<QString>("focusAfter");
+        // clang-format off
         QTest::newRow("Tab from the day section") << int(Qt::Key_Tab) << false << "T2";
         QTest::newRow("Enter with the option on") << int(Qt::Key_Return) << true << "T2";
         QTest::newRow("keypad Enter with the option on") << int(Qt::Key_Enter) << true << "T2";
         QTest::newRow("Enter with the option off stays") << int(Qt::Key_Return) << false << "D1";
+        // clang-format on
     }
 
     void tabAndEnterLeaveTheField() {
@@ -128,12 +129,11 @@ class DatePickTest : public QObject {
     void showsTheWholeYearInTheUsersShortFormat_data() {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("C") << "C"
-                           << "15 Mar 2024";
-        QTest::newRow("en_US two-digit year widened") << "en_US"
-                                                      << "3/15/2024";
-        QTest::newRow("de_DE two-digit year widened") << "de_DE"
-                                                      << "15.03.2024";
+        // clang-format off
+        QTest::newRow("C") << "C" << "15 Mar 2024";
+        QTest::newRow("en_US two-digit year widened") << "en_US" << "3/15/2024";
+        QTest::newRow("de_DE two-digit year widened") << "de_DE" << "15.03.2024";
+        // clang-format on
     }
 
     void showsTheWholeYearInTheUsersShortFormat() {

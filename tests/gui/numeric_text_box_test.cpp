@@ -65,52 +65,23 @@ class NumericTextBoxTest : public QObject {
         QTest::addColumn<int>("caretAfter");
         QTest::addColumn<int>("actions");
 
-        QTest::newRow("letter at the end of 12") << "12" << 2 << "type"
-                                                 << "a"
-                                                 << "12" << 2 << 2;
-        QTest::newRow("letter between the 1 and the 2 keeps the caret there") << "12" << 1 << "type"
-                                                                              << "a"
-                                                                              << "12" << 1 << 2;
-        QTest::newRow("minus before 12") << "12" << 0 << "type"
-                                         << "-"
-                                         << "-12" << 1 << 1;
-        QTest::newRow("minus after 12 is dropped") << "12" << 2 << "type"
-                                                   << "-"
-                                                   << "12" << 2 << 2;
-        QTest::newRow("minus before a minus is kept, the old one dropped") << "-5" << 0 << "type"
-                                                                           << "-"
-                                                                           << "-5" << 0 << 2;
-        QTest::newRow("second point at the end of 1.5") << "1.5" << 3 << "type"
-                                                        << "."
-                                                        << "1.5" << 3 << 2;
-        QTest::newRow("comma after the 1 of 1500 stays") << "1500" << 1 << "type"
-                                                         << ","
-                                                         << "1,500" << 2 << 1;
-        QTest::newRow("comma at the end of 1.5") << "1.5" << 3 << "type"
-                                                 << ","
-                                                 << "1.5" << 3 << 2;
-        QTest::newRow("new point drops the later point and commas, caret back by one only")
-            << "1,2.5" << 1 << "type"
-            << "."
-            << "1.25" << 1 << 2;
-        QTest::newRow("pasted blank 1 blank 000.50") << "" << 0 << "paste"
-                                                     << " 1 000.50"
-                                                     << "1000.50" << 7 << 2;
-        QTest::newRow("pasted blank before a minus keeps the minus") << "" << 0 << "paste"
-                                                                     << " -5"
-                                                                     << "-5" << 2 << 2;
-        QTest::newRow("three letters pasted leave it empty") << "" << 0 << "paste"
-                                                             << "abc"
-                                                             << "" << 0 << 2;
-        QTest::newRow("deleting the whole text") << "12" << 2 << "deleteAll"
-                                                 << ""
-                                                 << "" << 0 << 1;
-        QTest::newRow("Arabic-Indic digit passes")
-            << "1" << 1 << "type" << QString::fromUtf8("\u0663") << QString::fromUtf8("1\u0663")
-            << 2 << 1;
-        QTest::newRow("letter after a digit beyond the basic plane keeps the caret after it")
-            << QString::fromUtf8("1\U0001D7D9") << 3 << "type"
-            << "x" << QString::fromUtf8("1\U0001D7D9") << 3 << 2;
+        // clang-format off
+        QTest::newRow("letter at the end of 12") << "12" << 2 << "type" << "a" << "12" << 2 << 2;
+        QTest::newRow("letter between the 1 and the 2 keeps the caret there") << "12" << 1 << "type" << "a" << "12" << 1 << 2;
+        QTest::newRow("minus before 12") << "12" << 0 << "type" << "-" << "-12" << 1 << 1;
+        QTest::newRow("minus after 12 is dropped") << "12" << 2 << "type" << "-" << "12" << 2 << 2;
+        QTest::newRow("minus before a minus is kept, the old one dropped") << "-5" << 0 << "type" << "-" << "-5" << 0 << 2;
+        QTest::newRow("second point at the end of 1.5") << "1.5" << 3 << "type" << "." << "1.5" << 3 << 2;
+        QTest::newRow("comma after the 1 of 1500 stays") << "1500" << 1 << "type" << "," << "1,500" << 2 << 1;
+        QTest::newRow("comma at the end of 1.5") << "1.5" << 3 << "type" << "," << "1.5" << 3 << 2;
+        QTest::newRow("new point drops the later point and commas, caret back by one only") << "1,2.5" << 1 << "type" << "." << "1.25" << 1 << 2;
+        QTest::newRow("pasted blank 1 blank 000.50") << "" << 0 << "paste" << " 1 000.50" << "1000.50" << 7 << 2;
+        QTest::newRow("pasted blank before a minus keeps the minus") << "" << 0 << "paste" << " -5" << "-5" << 2 << 2;
+        QTest::newRow("three letters pasted leave it empty") << "" << 0 << "paste" << "abc" << "" << 0 << 2;
+        QTest::newRow("deleting the whole text") << "12" << 2 << "deleteAll" << "" << "" << 0 << 1;
+        QTest::newRow("Arabic-Indic digit passes") << "1" << 1 << "type" << QString::fromUtf8("\u0663") << QString::fromUtf8("1\u0663") << 2 << 1;
+        QTest::newRow("letter after a digit beyond the basic plane keeps the caret after it") << QString::fromUtf8("1\U0001D7D9") << 3 << "type" << "x" << QString::fromUtf8("1\U0001D7D9") << 3 << 2;
+        // clang-format on
     }
 
     void filterKeepsTheShapeOfANumber() {
@@ -138,6 +109,7 @@ class NumericTextBoxTest : public QObject {
     void valueReadIsTheNumberAtTheStartOfTheText_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("value");
+        // clang-format off
         QTest::newRow("empty") << "" << 0.0;
         QTest::newRow("1,500 stops at the comma") << "1,500" << 1.0;
         QTest::newRow("3,75 stops at the comma") << "3,75" << 3.0;
@@ -146,8 +118,8 @@ class NumericTextBoxTest : public QObject {
         QTest::newRow("only commas") << ",,," << 0.0;
         QTest::newRow("minus zero") << "-0" << 0.0;
         QTest::newRow("negative with decimals") << "-12.5" << -12.5;
-        QTest::newRow("digit of another script stops the read")
-            << QString::fromUtf8("1\u0663") << 1.0;
+        QTest::newRow("digit of another script stops the read") << QString::fromUtf8("1\u0663") << 1.0;
+        // clang-format on
     }
 
     void valueReadIsTheNumberAtTheStartOfTheText() {
@@ -163,14 +135,12 @@ class NumericTextBoxTest : public QObject {
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
         QTest::addColumn<int>("actions");
-        QTest::newRow("zero into empty does nothing") << ""
-                                                      << "" << 0;
-        QTest::newRow("zero into 0.00 does nothing") << "0.00"
-                                                     << "0.00" << 0;
-        QTest::newRow("zero into 5 shows 0") << "5"
-                                             << "0" << 1;
-        QTest::newRow("zero into 1,500 shows 0") << "1,500"
-                                                 << "0" << 1;
+        // clang-format off
+        QTest::newRow("zero into empty does nothing") << "" << "" << 0;
+        QTest::newRow("zero into 0.00 does nothing") << "0.00" << "0.00" << 0;
+        QTest::newRow("zero into 5 shows 0") << "5" << "0" << 1;
+        QTest::newRow("zero into 1,500 shows 0") << "1,500" << "0" << 1;
+        // clang-format on
     }
 
     void valueWriteChangesOnlyAnotherValue() {

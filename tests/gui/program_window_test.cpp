@@ -68,7 +68,9 @@ class ProgramWindowTest : public QObject {
         const QString box = "drevalon::toolkit::NumericTextBox";
         auto row = [](const char* name, const QString& kind, QRect geometry, const QString& text,
                       bool bold) {
+            // clang-format off
             QTest::newRow(name) << name << kind << geometry << text << bold;
+            // clang-format on
         };
         row("L1", label, {35, 100, 100, 24}, "Loan Amount ", true);
         row("V1", box, {160, 97, 80, 24}, "", false);
@@ -117,8 +119,10 @@ class ProgramWindowTest : public QObject {
     void tabVisitsTheInputsAndTheButtonInOrder_data() {
         QTest::addColumn<bool>("backwards");
         QTest::addColumn<QStringList>("visited");
+        // clang-format off
         QTest::newRow("Tab") << false << QStringList{"V2", "V3", "V4", "V5", "B1", "V1"};
         QTest::newRow("Shift+Tab") << true << QStringList{"B1", "V5", "V4", "V3", "V2", "V1"};
+        // clang-format on
     }
 
     void tabVisitsTheInputsAndTheButtonInOrder() {
@@ -137,21 +141,13 @@ class ProgramWindowTest : public QObject {
         QTest::addColumn<QString>("to");
         QTest::addColumn<QString>("selected");
         QTest::addColumn<bool>("report");
-        QTest::newRow("Enter in V1 moves to V2 with its text selected") << "V1"
-                                                                        << "V2"
-                                                                        << "12" << false;
-        QTest::newRow("Enter in V3 moves to the date") << "V3"
-                                                       << "V4"
-                                                       << "" << false;
-        QTest::newRow("Enter in V4 moves to V5 with its text selected") << "V4"
-                                                                        << "V5"
-                                                                        << "600" << false;
-        QTest::newRow("Enter in V5 moves to B1, which looks default") << "V5"
-                                                                      << "B1"
-                                                                      << "" << false;
-        QTest::newRow("Enter on B1 presses it") << "B1"
-                                                << "B1"
-                                                << "" << true;
+        // clang-format off
+        QTest::newRow("Enter in V1 moves to V2 with its text selected") << "V1" << "V2" << "12" << false;
+        QTest::newRow("Enter in V3 moves to the date") << "V3" << "V4" << "" << false;
+        QTest::newRow("Enter in V4 moves to V5 with its text selected") << "V4" << "V5" << "600" << false;
+        QTest::newRow("Enter in V5 moves to B1, which looks default") << "V5" << "B1" << "" << false;
+        QTest::newRow("Enter on B1 presses it") << "B1" << "B1" << "" << true;
+        // clang-format on
     }
 
     void enterMovesTheFocusOnAndPressesOnlyTheButton() {

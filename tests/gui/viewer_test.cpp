@@ -83,31 +83,36 @@ class ViewerTest : public QObject {
     }
 
     void choosesTheEditorFromWhatExists_data() {
-        QTest::addColumn<QString>("akelPad");  // what stands in the working directory
+        QTest::addColumn<QString>("here");  // what the working directory holds
         QTest::addColumn<bool>("notePadOnPath");
         QTest::addColumn<QString>("started");
-        QTest::newRow("AkelPad in lower case in the working directory")
-            << "akelpad.exe" << true << "akelpad.exe";
-        QTest::newRow("AkelPad spelt as tested") << "AkelPad.Exe" << true << "AkelPad.Exe";
-        QTest::newRow("a link to an editor counts") << "link:AKELPAD.EXE" << true << "AKELPAD.EXE";
-        QTest::newRow("a directory named AkelPad does not count")
-            << "dir:AkelPad.Exe" << true << "NotePad.exe";
-        QTest::newRow("another name does not count") << "AkelPad.exe.bak" << true << "NotePad.exe";
-        QTest::newRow("NotePad on the search path") << "" << true << "NotePad.exe";
-        QTest::newRow("neither gives the desktop opener") << "" << false << "xdg-open";
+        // clang-format off
+        QTest::newRow("nothing: the desktop's opener") << "" << false << "xdg-open";
+        QTest::newRow("NotePad.exe on the search path") << "" << true << "NotePad.exe";
+        QTest::newRow("akelpad.exe in lower case, before NotePad.exe") << "file akelpad.exe" << true << "akelpad.exe";
+        QTest::newRow("AkelPad.Exe spelt as tested") << "file AkelPad.Exe" << false << "AkelPad.Exe";
+        QTest::newRow("a link to an editor counts") << "link AKELPAD.EXE" << true << "AKELPAD.EXE";
+        QTest::newRow("a link to nothing does not count") << "dangling AkelPad.exe" << false << "xdg-open";
+        QTest::newRow("a directory does not count") << "directory AkelPad.Exe" << true << "NotePad.exe";
+        QTest::newRow("a directory alone gives the desktop's opener") << "directory AKELPAD.EXE" << false << "xdg-open";
+        QTest::newRow("another name does not count") << "file AkelPad.exe.bak" << true << "NotePad.exe";
+        // clang-format on
     }
     void choosesTheEditorFromWhatExists() {
-        QFETCH(QString, akelPad);
+        QFETCH(QString, here);
         QFETCH(bool, notePadOnPath);
         QFETCH(QString, started);
         if (notePadOnPath) install(bin / "NotePad.exe", fakeEditor(log));
-        if (akelPad.startsWith("dir:")) {
-            fs::create_directory(akelPad.mid(4).toStdString());
-        } else if (akelPad.startsWith("link:")) {
-            install(bin / "editor", fakeEditor(log));
-            fs::create_symlink(bin / "editor", akelPad.mid(5).toStdString());
-        } else if (!akelPad.isEmpty()) {
-            install(akelPad.toStdString(), fakeEditor(log));
+        const QStringList words = here.split(' ', Qt::SkipEmptyParts);
+        if (!words.isEmpty()) {
+            const fs::path name = words[1].toStdString();
+            if (words[0] == "file") install(name, fakeEditor(log));
+            if (words[0] == "directory") fs::create_directory(name);
+            if (words[0] == "link") {
+                install(bin / "editor", fakeEditor(log));
+                fs::create_symlink(bin / "editor", name);
+            }
+            if (words[0] == "dangling") fs::create_symlink(bin / "missing", name);
         }
 
         pressWorkedExample();
