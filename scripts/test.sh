@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the whole suite, the engine again under the
-# address and undefined-behaviour sanitizers, and a bounded fuzzing run.
+# address and undefined-behaviour sanitizers, a bounded fuzzing run, and a
+# build of the program alone that must need none of the test tools.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh test
 
 jobs=$(nproc)
 
@@ -19,4 +20,7 @@ ctest --preset asan -j "$jobs" -L engine
 
 echo "== fuzzing"
 bash fuzz/run.sh
+
+echo "== the program without the test tools"
+bash scripts/check_program_build.sh
 echo "== all tests passed"
