@@ -73,7 +73,7 @@ void appendField(const Number& x, int w, int d = 0) {
 }
 
 void appendItem(const ReportItem& item) {
-    if (item.number() != nullptr) {
+    if (item.number()) {
         const Number& x = *item.number();
         appendField(x, numTextWidth(x), x.isInteger() ? 0 : x.decimals());
     } else {

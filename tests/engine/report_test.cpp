@@ -332,6 +332,20 @@ TEST(ReportLine, JoinsItemsWithOneBlankAndKeepsTheirBlanks) {
     EXPECT_EQ(readFile("Drevalon.txt"), std::string("\r\n a  b          0\r\n\x1a"));
 }
 
+// Items made from temporaries and written later: a text short enough to
+// live inside its string, one that does not, and a number.
+TEST(ReportLine, KeptItemsWriteWhatTheyWereMadeFrom) {
+    TempWorkDir dir;
+    const ReportItem shortText = NUM_STR(Number::real(12.5, 1), 6, 2);
+    const ReportItem longText = std::string(40, 'k');
+    const ReportItem number = Number::real(0.25, 2);
+    REPORT_OPEN("Drevalon.txt");
+    REPORT_LINE({shortText, longText, number});
+    REPORT_CLOSE();
+    EXPECT_EQ(readFile("Drevalon.txt"),
+              "\r\n 12.50 " + std::string(40, 'k') + "          0.25\x1a");
+}
+
 struct NameRow {
     const char* name;
     const char* given;
