@@ -237,8 +237,14 @@ TEST_P(HostileFilesDeathTest, ShownLoggedExitZero) {
         {
             std::signal(SIGPIPE, SIG_IGN);
             std::signal(SIGXFSZ, SIG_IGN);
-            setErrorPresenter(
-                [](const std::string& text) { std::fprintf(stderr, "box: %s", text.c_str()); });
+            // What the log holds while the box is up.
+            setErrorPresenter([](const std::string& text) {
+                const bool logged =
+                    std::filesystem::is_regular_file("ErrorLog.Htm") &&
+                    readFile("ErrorLog.Htm").find(text.substr(0, text.find('\n'))) !=
+                        std::string::npos;
+                std::fprintf(stderr, "box: %s\nlogged before the box: %d", text.c_str(), logged);
+            });
             row.beforeOpen();
             REPORT_OPEN("Drevalon.txt");
             row.afterOpen();
@@ -246,7 +252,8 @@ TEST_P(HostileFilesDeathTest, ShownLoggedExitZero) {
             REPORT_CLOSE();
             std::_Exit(3);  // a failure passed over would arrive here
         },
-        ::testing::ExitedWithCode(0), "box: " + asRegex(row.shown));
+        ::testing::ExitedWithCode(0),
+        "box: " + asRegex(row.shown) + ".*logged before the box: " + (row.logged ? "1" : "0"));
     if (row.logged) {
         EXPECT_EQ(countOf(logLines(), row.shown), 1u);
         EXPECT_EQ(countOf(logLines(), "<h1>HMG Errorlog File</h1>"), 1u);
@@ -265,6 +272,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "Error TERM/2016  Write error: Drevalon.txt (DOS Error 27)", true, ""},
         HostileRow{"SizeLimitAlsoOnTheLogLosesTheEntry",
                    [](int&) { writeFile("ErrorLog.Htm", std::string(1024, 'l')); },
+                   limitFileSizeTo1024, nothing,
+                   "Error TERM/2016  Write error: Drevalon.txt (DOS Error 27)", false, ""},
+        // The entry would not fit whole: no fragment of it may stay behind.
+        HostileRow{"SizeLimitCuttingTheLogPartWayLeavesNoTornEntry",
+                   [](int&) { writeFile("ErrorLog.Htm", std::string(1000, 'l')); },
                    limitFileSizeTo1024, nothing,
                    "Error TERM/2016  Write error: Drevalon.txt (DOS Error 27)", false, ""},
         HostileRow{"FullFifoReportNoHang", [](int& held) { held = fullFifo("Drevalon.txt"); },
