@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "failing_call.h"
 #include "named_rows.h"
 #include "report.h"
 #include "temp_dir.h"
@@ -279,6 +282,22 @@ INSTANTIATE_TEST_SUITE_P(
                    [](int&) { writeFile("ErrorLog.Htm", std::string(1000, 'l')); },
                    limitFileSizeTo1024, nothing,
                    "Error TERM/2016  Write error: Drevalon.txt (DOS Error 27)", false, ""},
+        // Another copy of the program writing its report for longer than
+        // this one waits.
+        HostileRow{"ReportLockedPastTheWaitIsASharingViolation",
+                   [](int& held) {
+                       writeFile("Drevalon.txt", "earlier report");
+                       held = ::open("Drevalon.txt", O_WRONLY | O_CLOEXEC);
+                       if (held < 0 || ::flock(held, LOCK_EX) != 0) std::abort();
+                   },
+                   [] { ::alarm(10); },  // a copy that waited for ever ends here
+                   nothing, "Error TERM/2013  Create error: Drevalon.txt (DOS Error 32)", true,
+                   "earlier report"},
+        HostileRow{"ReportThatCannotBeCutIsACreateError",
+                   [](int&) { writeFile("Drevalon.txt", "earlier report"); },
+                   [] { testing::failSystemCall(SYS_ftruncate, EPERM); }, nothing,
+                   "Error TERM/2013  Create error: Drevalon.txt (DOS Error 1)", true,
+                   "earlier report"},
         HostileRow{"FullFifoReportNoHang", [](int& held) { held = fullFifo("Drevalon.txt"); },
                    nothing, nothing, "Error TERM/2016  Write error: Drevalon.txt (DOS Error 11)",
                    true, nullptr},
