@@ -16,7 +16,13 @@ namespace drevalon {
 namespace {
 
 constexpr const char* kLogName = "ErrorLog.Htm";
-constexpr const char* kLogTitle = "HMG Errorlog File";
+// The head of a new log; every entry joins its body.
+constexpr std::string_view kLogHead =
+    "<html>\n"
+    "<head><title>HMG Errorlog File</title></head>\n"
+    "<body>\n"
+    "<h1>HMG Errorlog File</h1>\n"
+    "<hr>\n";
 
 struct Frame {
     const char* routine;
@@ -64,26 +70,26 @@ std::string escapeHtml(std::string_view text) {
     return out;
 }
 
-// Each line goes to the file at once, so the entry is whole before the box
-// appears. A log that cannot be written loses its entry without notice.
-void writeLine(int fd, std::string_view text) {
-    if (fd >= 0) writeAll(fd, std::string(text) + '\n');
-}
-
-// Never blocks: a FIFO of that name whose reader does not read loses the
-// entry instead of holding up the box. A log that is there but empty (its
-// creation met a full disk) gets its head as a new one does.
-int openLog() {
+// Appends the entry, after the log's head when the log is new or there but
+// empty (its creation met a full disk). It goes to the file in one write,
+// so it is whole before the box appears, or not there at all: what a failed
+// write left of it (a file-size limit, a full disk) is cut away again. A
+// FIFO cannot be cut; it loses the entry. The log is opened non-blocking,
+// so that a FIFO whose reader does not read loses the entry instead of
+// holding up the box.
+void appendToLog(std::string_view entry) {
     const int fd = ::open(kLogName, O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0) return;
     struct stat status {};
-    if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size != 0)
-        return fd;
-    writeLine(fd, "<html>");
-    writeLine(fd, std::string("<head><title>") + kLogTitle + "</title></head>");
-    writeLine(fd, "<body>");
-    writeLine(fd, std::string("<h1>") + kLogTitle + "</h1>");
-    writeLine(fd, "<hr>");
-    return fd;
+    const bool isFile = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    std::string bytes;
+    if (isFile && status.st_size == 0) bytes = kLogHead;
+    bytes += entry;
+    if (!writeAll(fd, bytes) && isFile && ::ftruncate(fd, status.st_size) != 0) {
+        // Nothing more can be done for the log; the box still shows.
+    }
+    // The log stays open for the process end to close: the document is
+    // never ended, so the next entry joins the same body.
 }
 
 // The chain of calls, innermost first: "Called from LOAN_GOOD(108)".
@@ -184,13 +190,9 @@ void runtimeError(const FailureRecord& failure) {
     const std::string message = messageLine(failure);
     const std::vector<std::string> calledFrom = calledFromLines();
 
-    const int fd = openLog();
-    writeLine(fd, escapeHtml(dateLine()) + "<br>");
-    writeLine(fd, escapeHtml(message) + "<br>");
-    for (const std::string& line : calledFrom) writeLine(fd, escapeHtml(line) + "<br>");
-    writeLine(fd, "<hr>");
-    // The log stays open for the process end to close: the document is
-    // never ended, so the next entry joins the same body.
+    std::string entry = escapeHtml(dateLine()) + "<br>\n" + escapeHtml(message) + "<br>\n";
+    for (const std::string& line : calledFrom) entry += escapeHtml(line) + "<br>\n";
+    appendToLog(entry + "<hr>\n");
 
     if (presenter != nullptr) {
         std::string text = message + "\n";

@@ -1,14 +1,18 @@
 #include "report.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <bit>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
 
@@ -57,6 +61,40 @@ void fail(int osError) {
     runtimeError(writeError(writer.name, osError));
 }
 
+// What a copy that finds the report held by another copy is told: DOS's
+// number for a sharing violation.
+constexpr int kSharingViolation = 32;
+// Another copy holds the report only while it writes one, which takes far
+// less than this.
+constexpr auto kLockWait = std::chrono::seconds(1);
+constexpr auto kLockRetry = std::chrono::milliseconds(10);
+
+// Locks the report against other copies of the program until the
+// descriptor is closed, and only then cuts it to length zero: two copies
+// writing the same file at once would otherwise leave one that begins with
+// one report and ends with the tail of the other. 0, or the OS error of a
+// create error. A FIFO or a device has no length to cut, and is neither
+// cut nor locked: a device such as /dev/null is shared by every program on
+// the machine.
+int takeForThisReport(int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) return errno;
+    if (!S_ISREG(status.st_mode)) return 0;
+    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        // Any other refusal (ENOLCK, where a file system keeps no locks)
+        // must not cost the user the report: it is written unlocked, as a
+        // lone copy would write it.
+        if (errno != EWOULDBLOCK) break;
+        if (std::chrono::steady_clock::now() >= deadline) return kSharingViolation;
+        std::this_thread::sleep_for(kLockRetry);
+    }
+    while (::ftruncate(fd, 0) != 0)
+        if (errno != EINTR) return errno;
+    return 0;
+}
+
 // The name as given; one without an extension receives ".txt".
 std::string reportFileName(std::string_view name) {
     const size_t base = name.find_last_of('/') + 1;  // 0 when there is no slash
@@ -73,7 +111,7 @@ void appendField(const Number& x, int w, int d = 0) {
 }
 
 void appendItem(const ReportItem& item) {
-    if (item.number() != nullptr) {
+    if (item.number()) {
         const Number& x = *item.number();
         appendField(x, numTextWidth(x), x.isInteger() ? 0 : x.decimals());
     } else {
@@ -131,15 +169,21 @@ void REPORT_OPEN(std::string_view name) {
     CallFrame frame("REPORT_OPEN");
     if (isOpen()) REPORT_CLOSE();
     writer.name = reportFileName(name);
-    // Others may read the file meanwhile; POSIX has no share mode that
-    // would keep them from writing it, so none is asked for.
+    // Others may read the file meanwhile. POSIX has no share mode that
+    // would keep every writer out; the lock (takeForThisReport) keeps out
+    // other copies of the program.
     // The descriptor never blocks: a FIFO of that name fails the open at
     // once when nobody reads it, and a write that a full pipe would hold up
     // fails (EAGAIN) instead of freezing the window.
-    const int fd =
-        ::open(writer.name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+    // No O_TRUNC: the file is cut only once it is this report's.
+    const int fd = ::open(writer.name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) {
         runtimeError(createError(writer.name, errno));
+        return;
+    }
+    if (const int error = takeForThisReport(fd); error != 0) {
+        ::close(fd);
+        runtimeError(createError(writer.name, error));
         return;
     }
     writer.fd = fd;

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "loan_state.h"
 #include "numbers.h"
@@ -15,26 +17,29 @@ namespace drevalon {
 inline constexpr const char* kReportName = "Drevalon.txt";
 
 // One item of an output line: a text written unchanged, or a number written
-// as its own text (NUM_TEXT).
+// as its own text (NUM_TEXT). It holds copies, so that an item can be kept
+// past the statement that made it from a temporary (a NUM_STR, say).
 class ReportItem {
   public:
-    ReportItem(std::string_view text) : text_(text) {}      // NOLINT
-    ReportItem(const char* text) : text_(text) {}           // NOLINT
-    ReportItem(const std::string& text) : text_(text) {}    // NOLINT
-    ReportItem(const Number& number) : number_(&number) {}  // NOLINT
+    ReportItem(std::string text) : text_(std::move(text)) {}  // NOLINT
+    ReportItem(std::string_view text) : text_(text) {}        // NOLINT
+    ReportItem(const char* text) : text_(text) {}             // NOLINT
+    ReportItem(const Number& number) : number_(number) {}     // NOLINT
 
     std::string_view text() const { return text_; }
-    const Number* number() const { return number_; }
+    const std::optional<Number>& number() const { return number_; }
 
   private:
-    std::string_view text_;
-    const Number* number_ = nullptr;
+    std::string text_;
+    std::optional<Number> number_;
 };
 
 // Creates the file or cuts it to length zero; from now on output lines go
-// to it. A name without an extension receives ".txt". A file that cannot be
-// created takes the runtime-error path, which ends the program and leaves
-// an existing file untouched.
+// to it. A name without an extension receives ".txt". Another copy of the
+// program that is writing its report meanwhile is waited for, for about a
+// second. A file that cannot be created or cut, or that the other copy
+// still holds then (DOS Error 32), takes the runtime-error path, which ends
+// the program and leaves an existing file untouched.
 void REPORT_OPEN(std::string_view name);
 
 // CR LF, then the items joined by one blank. Nothing while closed.

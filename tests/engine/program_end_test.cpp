@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "failing_call.h"
 #include "named_rows.h"
 #include "report.h"
 #include "temp_dir.h"
@@ -237,8 +240,14 @@ TEST_P(HostileFilesDeathTest, ShownLoggedExitZero) {
         {
             std::signal(SIGPIPE, SIG_IGN);
             std::signal(SIGXFSZ, SIG_IGN);
-            setErrorPresenter(
-                [](const std::string& text) { std::fprintf(stderr, "box: %s", text.c_str()); });
+            // What the log holds while the box is up.
+            setErrorPresenter([](const std::string& text) {
+                const bool logged =
+                    std::filesystem::is_regular_file("ErrorLog.Htm") &&
+                    readFile("ErrorLog.Htm").find(text.substr(0, text.find('\n'))) !=
+                        std::string::npos;
+                std::fprintf(stderr, "box: %s\nlogged before the box: %d", text.c_str(), logged);
+            });
             row.beforeOpen();
             REPORT_OPEN("Drevalon.txt");
             row.afterOpen();
@@ -246,7 +255,8 @@ TEST_P(HostileFilesDeathTest, ShownLoggedExitZero) {
             REPORT_CLOSE();
             std::_Exit(3);  // a failure passed over would arrive here
         },
-        ::testing::ExitedWithCode(0), "box: " + asRegex(row.shown));
+        ::testing::ExitedWithCode(0),
+        "box: " + asRegex(row.shown) + ".*logged before the box: " + (row.logged ? "1" : "0"));
     if (row.logged) {
         EXPECT_EQ(countOf(logLines(), row.shown), 1u);
         EXPECT_EQ(countOf(logLines(), "<h1>HMG Errorlog File</h1>"), 1u);
@@ -267,6 +277,27 @@ INSTANTIATE_TEST_SUITE_P(
                    [](int&) { writeFile("ErrorLog.Htm", std::string(1024, 'l')); },
                    limitFileSizeTo1024, nothing,
                    "Error TERM/2016  Write error: Drevalon.txt (DOS Error 27)", false, ""},
+        // The entry would not fit whole: no fragment of it may stay behind.
+        HostileRow{"SizeLimitCuttingTheLogPartWayLeavesNoTornEntry",
+                   [](int&) { writeFile("ErrorLog.Htm", std::string(1000, 'l')); },
+                   limitFileSizeTo1024, nothing,
+                   "Error TERM/2016  Write error: Drevalon.txt (DOS Error 27)", false, ""},
+        // Another copy of the program writing its report for longer than
+        // this one waits.
+        HostileRow{"ReportLockedPastTheWaitIsASharingViolation",
+                   [](int& held) {
+                       writeFile("Drevalon.txt", "earlier report");
+                       held = ::open("Drevalon.txt", O_WRONLY | O_CLOEXEC);
+                       if (held < 0 || ::flock(held, LOCK_EX) != 0) std::abort();
+                   },
+                   [] { ::alarm(10); },  // a copy that waited for ever ends here
+                   nothing, "Error TERM/2013  Create error: Drevalon.txt (DOS Error 32)", true,
+                   "earlier report"},
+        HostileRow{"ReportThatCannotBeCutIsACreateError",
+                   [](int&) { writeFile("Drevalon.txt", "earlier report"); },
+                   [] { testing::failSystemCall(SYS_ftruncate, EPERM); }, nothing,
+                   "Error TERM/2013  Create error: Drevalon.txt (DOS Error 1)", true,
+                   "earlier report"},
         HostileRow{"FullFifoReportNoHang", [](int& held) { held = fullFifo("Drevalon.txt"); },
                    nothing, nothing, "Error TERM/2016  Write error: Drevalon.txt (DOS Error 11)",
                    true, nullptr},

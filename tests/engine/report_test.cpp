@@ -1,12 +1,22 @@
 // Whole reports, byte for byte, from the loan as a request hands it over.
 #include "report.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "failing_call.h"
 #include "loan_state.h"
 #include "named_rows.h"
 #include "schedule.h"
@@ -20,6 +30,7 @@ using drevalon::PrintTo;  // rows print as their names
 
 using testing::readFile;
 using testing::TempWorkDir;
+using testing::writeFile;
 
 constexpr const char* kHeading =
     "       Payment   Principal   Interest    Balance       yyyy/mm     #";
@@ -99,13 +110,18 @@ class Report : public ::testing::Test {
     TempWorkDir dir;
 };
 
+const Loan kWorkedExample = {"1000.00", "12", "100.00"};
+
+std::string workedExampleReport() {
+    return reportOf(
+        join({header("  1000.000", "12.000", "   100.000"), kWorkedExampleRows,
+              totals("       1058.98                 58.98                     0.92")}));
+}
+
 TEST_F(Report, WorkedExampleIsExactToTheByte) {
-    calculate({"1000.00", "12", "100.00"});
+    calculate(kWorkedExample);
     const std::string bytes = readFile("Drevalon.txt");
-    EXPECT_EQ(
-        bytes,
-        reportOf(join({header("  1000.000", "12.000", "   100.000"), kWorkedExampleRows,
-                       totals("       1058.98                 58.98                     0.92")})));
+    EXPECT_EQ(bytes, workedExampleReport());
     ASSERT_EQ(bytes.size(), 1281u);
     EXPECT_EQ(bytes.substr(0, 16), std::string("\r\n\r\n       Loan:"));
     EXPECT_EQ(bytes.substr(bytes.size() - 11), std::string("0.92\r\n\r\n\r\n\x1a"));
@@ -327,6 +343,122 @@ INSTANTIATE_TEST_SUITE_P(
                  "         10.00       0.00      10.00      1000.00      2074  3   601"}),
     RowName());
 
+// Two copies of the program in one working directory, or another program
+// that holds the report while it writes it.
+class ReportLock : public Report {};
+using ReportLockDeathTest = ReportLock;
+
+const Loan kLongest = {"60150.00", "0", "100.00"};
+
+// The exit code of a copy whose request wrote its report; a copy that
+// gives up ends with exit code 0.
+constexpr int kReported = 7;
+
+[[noreturn]] void calculateAndExit(const Loan& loan) {
+    LoanState s;
+    LOAN_VAR(s);
+    std::_Exit(testing::calculateTyped(s, loan) == RequestOutcome::Reported ? kReported : 3);
+}
+
+// A copy of the program, in a child: once every writer of the pipe `go`
+// has closed it, it waits `delay` and runs one whole request.
+pid_t startCopy(const int go[2], const Loan& loan, std::chrono::nanoseconds delay) {
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    ::close(go[1]);
+    char byte;
+    while (::read(go[0], &byte, 1) < 0 && errno == EINTR) {
+    }
+    // Waited out busily: a sleep this short would last tens of microseconds.
+    const auto start = std::chrono::steady_clock::now() + delay;
+    while (std::chrono::steady_clock::now() < start) {
+    }
+    calculateAndExit(loan);
+}
+
+bool reported(pid_t copy) {
+    int status = 0;
+    return ::waitpid(copy, &status, 0) == copy && WIFEXITED(status) &&
+           WEXITSTATUS(status) == kReported;
+}
+
+// The short report starts later by a delay that sweeps across the long
+// one's run and a little past it, so that its open and its write fall at
+// every point of that run.
+TEST_F(ReportLock, TwoCopiesAtOnceLeaveOneWholeReport) {
+    calculate(kLongest);  // warms up, so that the second run times the long copy
+    const auto started = std::chrono::steady_clock::now();
+    calculate(kLongest);
+    const auto longRun = std::chrono::steady_clock::now() - started;
+    const std::string longest = readFile(kReportName);
+    const std::string worked = workedExampleReport();
+
+    constexpr int kTries = 300;
+    int torn = 0;
+    for (int i = 0; i < kTries; ++i) {
+        int go[2];
+        ASSERT_EQ(::pipe(go), 0);
+        const pid_t longCopy = startCopy(go, kLongest, {});
+        const pid_t shortCopy = startCopy(go, kWorkedExample, longRun * 3 / 2 * i / kTries);
+        ::close(go[0]);
+        ::close(go[1]);  // releases both
+        ASSERT_TRUE(reported(longCopy));
+        ASSERT_TRUE(reported(shortCopy));
+        const std::string bytes = readFile(kReportName);
+        if (bytes != longest && bytes != worked) ++torn;
+    }
+    EXPECT_EQ(torn, 0) << "of " << kTries << " tries";
+}
+
+// Another process that has the report locked from its start until `hold`
+// has passed.
+class LockHolder {
+  public:
+    explicit LockHolder(std::chrono::milliseconds hold) {
+        int ready[2];
+        if (::pipe(ready) != 0) std::abort();
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int fd = ::open(kReportName, O_WRONLY | O_CREAT, 0666);
+            if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(ready[1], "", 1) != 1) ::_exit(1);
+            std::this_thread::sleep_for(hold);
+            ::_exit(0);
+        }
+        char byte;
+        ::close(ready[1]);
+        if (::read(ready[0], &byte, 1) != 1) std::abort();
+        ::close(ready[0]);
+    }
+    ~LockHolder() { ::waitpid(pid_, nullptr, 0); }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+
+  private:
+    pid_t pid_;
+};
+
+TEST_F(ReportLockDeathTest, ReportHeldForLessThanTheWaitIsWaitedFor) {
+    writeFile(kReportName, std::string(2000, 'e'));
+    constexpr auto kHold = std::chrono::milliseconds(300);
+    const LockHolder other(kHold);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EXIT(calculateAndExit(kWorkedExample), ::testing::ExitedWithCode(kReported), "");
+    // It waited for the other copy instead of writing at once.
+    EXPECT_GE(std::chrono::steady_clock::now() - started, kHold * 2 / 3);
+    EXPECT_EQ(readFile(kReportName), workedExampleReport());
+}
+
+TEST_F(ReportLockDeathTest, FileSystemWithoutLocksStillGetsTheReport) {
+    writeFile(kReportName, std::string(2000, 'e'));
+    EXPECT_EXIT(
+        {
+            testing::failSystemCall(SYS_flock, ENOLCK);
+            calculateAndExit(kWorkedExample);
+        },
+        ::testing::ExitedWithCode(kReported), "");
+    EXPECT_EQ(readFile(kReportName), workedExampleReport());
+}
+
 TEST(ReportLine, WritesNothingWhileClosed) {
     TempWorkDir dir;
     REPORT_LINE({"lost"});
@@ -341,6 +473,20 @@ TEST(ReportLine, JoinsItemsWithOneBlankAndKeepsTheirBlanks) {
     REPORT_LINE({});
     REPORT_CLOSE();
     EXPECT_EQ(readFile("Drevalon.txt"), std::string("\r\n a  b          0\r\n\x1a"));
+}
+
+// Items made from temporaries and written later: a text short enough to
+// live inside its string, one that does not, and a number.
+TEST(ReportLine, KeptItemsWriteWhatTheyWereMadeFrom) {
+    TempWorkDir dir;
+    const ReportItem shortText = NUM_STR(Number::real(12.5, 1), 6, 2);
+    const ReportItem longText = std::string(40, 'k');
+    const ReportItem number = Number::real(0.25, 2);
+    REPORT_OPEN("Drevalon.txt");
+    REPORT_LINE({shortText, longText, number});
+    REPORT_CLOSE();
+    EXPECT_EQ(readFile("Drevalon.txt"),
+              "\r\n 12.50 " + std::string(40, 'k') + "          0.25\x1a");
 }
 
 struct NameRow {
