@@ -12,8 +12,8 @@ namespace drevalon::toolkit {
 // path, failed writes that fail rather than kill) and runs programMain. Of
 // the command line only the program's name is used.
 // From the start every fault that escapes the program's code, std::terminate
-// and, once the application object exists, a fatal message of Qt take the
-// runtime-error path.
+// and, once the application object exists, a fatal message of Qt and memory
+// running out take the runtime-error path.
 int START(int argc, char** argv, void (*programMain)());
 
 // The two halves of START's set-up, for hosts that make their own

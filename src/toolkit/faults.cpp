@@ -1,12 +1,15 @@
 #include "faults.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QThread>
 
 #include <atomic>
 #include <exception>
+#include <new>
 #include <string>
 
+#include "memory_reserve.h"
 #include "program_end.h"
 
 namespace drevalon::toolkit {
@@ -41,6 +44,10 @@ bool onGuiThread() {
 }
 
 [[noreturn]] void endOnTerminate() {
+    // The fault may be memory running out where no allocation asked for
+    // the reserve (Qt's checks of malloc throw std::bad_alloc themselves):
+    // the entry and the box need it back.
+    releaseMemoryReserve();
     const std::exception_ptr current = std::current_exception();
     endWithFault(programFault(FaultSource::Terminate,
                               current ? whatOf(current) : "terminate called without an exception"));
@@ -54,6 +61,11 @@ void endOnFatalMessage(QtMsgType type, const QMessageLogContext& context, const 
         endWithFault(programFault(FaultSource::WindowSystem, message.toStdString()));
 }
 
+void endOnMemoryShortage() {
+    if (takeMemoryShortage())
+        endWithFault(programFault(FaultSource::ProgramCode, std::bad_alloc().what()));
+}
+
 }  // namespace
 
 void runProgramCode(const Action& code) {
@@ -62,6 +74,7 @@ void runProgramCode(const Action& code) {
         code();
         return;
     } catch (...) {
+        releaseMemoryReserve();  // as on std::terminate
         fault = std::current_exception();
     }
     // Out of the handler first: the box runs an event loop of its own.
@@ -74,6 +87,15 @@ void catchTerminate() {
 
 void catchFatalMessages() {
     passedOn = qInstallMessageHandler(endOnFatalMessage);
+}
+
+void catchMemoryShortage() {
+    holdMemoryReserve();
+    // The event loop of the GUI thread, about to wait or just woken, at
+    // every level, the box's own included.
+    const QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance();
+    QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, endOnMemoryShortage);
+    QObject::connect(loop, &QAbstractEventDispatcher::awake, endOnMemoryShortage);
 }
 
 }  // namespace drevalon::toolkit

@@ -54,6 +54,7 @@ int START(int argc, char** argv, void (*programMain)()) {
     qInstallMessageHandler(previous);
     initialise();
     catchFatalMessages();
+    catchMemoryShortage();
     runProgramCode(programMain);
     return 0;
 }

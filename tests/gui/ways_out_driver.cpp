@@ -6,6 +6,7 @@
 // lines for every box, which it closes with OK. It ends with exit code 3
 // when the program went on after the way out, and 4 when the scenario never
 // finished.
+#include <sys/resource.h>
 #include <unistd.h>
 #include <QCalendarWidget>
 #include <QDateEdit>
@@ -13,6 +14,7 @@
 #include <QtTest>
 
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -50,6 +52,43 @@ void fillWorkedExample(const QString& limit = "") {
 
 void press() {
     QTest::mouseClick(control("B1"), Qt::LeftButton);
+}
+
+rlim_t addressSpaceInUse() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmSize:")) return std::stoul(line.substr(7)) * 1024;
+    wentOn("no VmSize");
+}
+
+void* volatile heapTaken = nullptr;
+
+// The address-space limit at the size the process has now, and the free
+// memory of the heap all taken but for a block of `left` bytes: whatever
+// needs more than that from here on fails to allocate.
+void leaveMemory(std::size_t left) {
+    void* spared = left > 0 ? std::malloc(left) : nullptr;
+    const rlim_t size = addressSpaceInUse();
+    const rlimit limit{size, size};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) wentOn("no address-space limit");
+    // Each block holds the one before: kept, the chain cannot be optimised
+    // away.
+    for (std::size_t block = 1 << 20; block >= sizeof(void*); block /= 2)
+        while (void* taken = std::malloc(block)) {
+            *static_cast<void**>(taken) = heapTaken;
+            heapTaken = taken;
+        }
+    std::free(spared);
+}
+
+// The press, with memory running out part-way. The program may end only
+// once its event loop runs again.
+void pressLeaving(std::size_t left) {
+    fillWorkedExample();
+    leaveMemory(left);
+    press();
+    QTest::qWait(2000);
+    wentOn("running out of memory");
 }
 
 const std::map<std::string, void (*)()> scenarios = {
@@ -125,6 +164,9 @@ const std::map<std::string, void (*)()> scenarios = {
          press();
          wentOn("the guard");
      }},
+    {"press-leaving-no-memory", [] { pressLeaving(0); }},
+    {"press-leaving-20-kb", [] { pressLeaving(20000); }},
+    {"press-leaving-48-kb", [] { pressLeaving(48000); }},
     {"report-not-created",
      [] {
          fillWorkedExample();

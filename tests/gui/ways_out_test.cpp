@@ -71,6 +71,42 @@ class WaysOutTest : public QObject {
         QVERIFY(std::filesystem::is_empty(dir.path()));
     }
 
+    // Where memory runs out varies from run to run under a real limit; here
+    // the heap is left with a fixed amount, and every run must end the same.
+    void memoryRunningOutInAPressIsLoggedShownAndEndsWithExitCodeZero_data() {
+        QTest::addColumn<QString>("scenario");
+        // clang-format off
+        QTest::newRow("no memory left at all, not even for the log entry") << "press-leaving-no-memory";
+        QTest::newRow("20 KB left: the report's buffer in the press's own code runs out") << "press-leaving-20-kb";
+        QTest::newRow("48 KB left: Qt runs out while painting the pressed button") << "press-leaving-48-kb";
+        // clang-format on
+    }
+
+    void memoryRunningOutInAPressIsLoggedShownAndEndsWithExitCodeZero() {
+        QFETCH(QString, scenario);
+        const QRegularExpression outOfMemory(
+            "^Error TOOLKIT/100[12]  Program fault: std::bad_alloc$");
+        for (int attempt = 1; attempt <= 20; ++attempt) {
+            TempWorkDir dir;
+            const ChildRun run = runScenario(scenario, false);
+            const QString seen = QString("run %1: exit code %2, output: %3")
+                                     .arg(attempt)
+                                     .arg(run.exitCode)
+                                     .arg(run.output.join(" / "));
+            QVERIFY2(run.exitCode == 0, qPrintable(seen));
+            QVERIFY2(run.output.filter(QRegularExpression("^box: ")) ==
+                         QStringList{"box: Program Error | critical | OK | modal"},
+                     qPrintable(seen));
+            const QStringList logged = errorLogLines().filter(outOfMemory);
+            QVERIFY2(logged.size() == 1, qPrintable(seen));
+            QVERIFY2(run.output.contains("box text: " + logged[0]), qPrintable(seen));
+            // A press that got as far as the report wrote it whole.
+            QVERIFY2(!std::filesystem::exists("Drevalon.txt") ||
+                         std::filesystem::file_size("Drevalon.txt") == 1281u,
+                     qPrintable(seen));
+        }
+    }
+
     void endsWithExitCodeZero_data() {
         QTest::addColumn<QString>("scenario");
         QTest::addColumn<QString>("before");  // what stands in the working directory
