@@ -20,36 +20,18 @@ class FaultsTest : public QObject {
         QTest::addColumn<QString>("logged");  // the log's message line
         QTest::addColumn<bool>("boxed");      // only the GUI thread shows a box
 
-        QTest::newRow("click action naming a control that does not exist")
-            << "click-naming-a-missing-control"
-            << "Error TOOLKIT/1001  Program fault: no control V9 in window Form_1" << true;
-        QTest::newRow("exception from a text box's change action")
-            << "typing-into-the-text-box"
-            << "Error TOOLKIT/1001  Program fault: the text box's change action failed" << true;
-        QTest::newRow("exception from the date field's change action")
-            << "changing-the-date"
-            << "Error TOOLKIT/1001  Program fault: the date field's change action failed" << true;
-        QTest::newRow("exception of no standard type from a hot key's action")
-            << "pressing-the-hot-key"
-            << "Error TOOLKIT/1001  Program fault: an exception of unknown type" << true;
-        QTest::newRow("definition fault before the message loop")
-            << "window-defined-twice-at-start-up"
-            << "Error TOOLKIT/1001  Program fault: window Form_1 defined twice" << true;
-        QTest::newRow("exception thrown through Qt's event loop, out of the message loop")
-            << "timer-throwing-through-the-event-loop"
-            << "Error TOOLKIT/1001  Program fault: thrown through the event loop" << true;
-        QTest::newRow("std::terminate called by an action")
-            << "click-calling-terminate"
-            << "Error TOOLKIT/1002  Program fault: terminate called without an exception" << true;
-        QTest::newRow("exception through a noexcept function reaches the terminate net")
-            << "click-throwing-through-noexcept"
-            << "Error TOOLKIT/1002  Program fault: thrown where none may pass" << true;
-        QTest::newRow("exception on another thread is logged without a box")
-            << "click-throwing-on-another-thread"
-            << "Error TOOLKIT/1002  Program fault: thrown on a thread of its own" << false;
-        QTest::newRow("Qt fatal message after start-up")
-            << "click-raising-a-fatal-message"
-            << "Error TOOLKIT/1003  Program fault: the window system gave up" << true;
+        // clang-format off
+        QTest::newRow("click action naming a control that does not exist") << "click-naming-a-missing-control" << "Error TOOLKIT/1001  Program fault: no control V9 in window Form_1" << true;
+        QTest::newRow("exception from a text box's change action") << "typing-into-the-text-box" << "Error TOOLKIT/1001  Program fault: the text box's change action failed" << true;
+        QTest::newRow("exception from the date field's change action") << "changing-the-date" << "Error TOOLKIT/1001  Program fault: the date field's change action failed" << true;
+        QTest::newRow("exception of no standard type from a hot key's action") << "pressing-the-hot-key" << "Error TOOLKIT/1001  Program fault: an exception of unknown type" << true;
+        QTest::newRow("definition fault before the message loop") << "window-defined-twice-at-start-up" << "Error TOOLKIT/1001  Program fault: window Form_1 defined twice" << true;
+        QTest::newRow("exception thrown through Qt's event loop, out of the message loop") << "timer-throwing-through-the-event-loop" << "Error TOOLKIT/1001  Program fault: thrown through the event loop" << true;
+        QTest::newRow("std::terminate called by an action") << "click-calling-terminate" << "Error TOOLKIT/1002  Program fault: terminate called without an exception" << true;
+        QTest::newRow("exception through a noexcept function reaches the terminate net") << "click-throwing-through-noexcept" << "Error TOOLKIT/1002  Program fault: thrown where none may pass" << true;
+        QTest::newRow("exception on another thread is logged without a box") << "click-throwing-on-another-thread" << "Error TOOLKIT/1002  Program fault: thrown on a thread of its own" << false;
+        QTest::newRow("Qt fatal message after start-up") << "click-raising-a-fatal-message" << "Error TOOLKIT/1003  Program fault: the window system gave up" << true;
+        // clang-format on
     }
 
     void faultIsLoggedShownAndEndsWithExitCodeZero() {

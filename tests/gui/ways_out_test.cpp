@@ -114,42 +114,19 @@ class WaysOutTest : public QObject {
         QTest::addColumn<bool>("viewer");
         QTest::addColumn<QString>("logged");  // the log's message line, if any
 
-        QTest::newRow("Escape in the amount") << "escape-in-amount"
-                                              << "earlier report"
-                                              << "earlier" << false << "";
-        QTest::newRow("Escape on the button") << "escape-on-button"
-                                              << "nothing"
-                                              << "none" << false << "";
-        QTest::newRow("Escape with the calendar dropped down") << "escape-with-calendar-open"
-                                                               << "nothing"
-                                                               << "none" << false << "";
-        QTest::newRow("Escape after a click that was waiting: the click counts first")
-            << "escape-after-waiting-click"
-            << "nothing"
-            << "worked example" << true << "";
-        QTest::newRow("close request") << "close-request"
-                                       << "earlier report"
-                                       << "earlier" << false << "";
-        QTest::newRow("close request after a report") << "close-after-report"
-                                                      << "nothing"
-                                                      << "worked example" << true << "";
-        QTest::newRow("loan date in 1899 fails the second check") << "loan-date-1899"
-                                                                  << "earlier report"
-                                                                  << "earlier" << false << "";
-        QTest::newRow("negative limit fails the second check") << "negative-limit"
-                                                               << "earlier report"
-                                                               << "earlier" << false << "";
-        QTest::newRow("guard at payment 602") << "guard"
-                                              << "earlier report"
-                                              << "guard" << false << "";
-        QTest::newRow("report name taken by a directory")
-            << "report-not-created"
-            << "directory"
-            << "directory" << false << "Error TERM/2013  Create error: Drevalon.txt (DOS Error 21)";
-        QTest::newRow("read-only report")
-            << "report-not-created"
-            << "read-only report"
-            << "earlier" << false << "Error TERM/2013  Create error: Drevalon.txt (DOS Error 13)";
+        // clang-format off
+        QTest::newRow("Escape in the amount") << "escape-in-amount" << "earlier report" << "earlier" << false << "";
+        QTest::newRow("Escape on the button") << "escape-on-button" << "nothing" << "none" << false << "";
+        QTest::newRow("Escape with the calendar dropped down") << "escape-with-calendar-open" << "nothing" << "none" << false << "";
+        QTest::newRow("Escape after a click that was waiting: the click counts first") << "escape-after-waiting-click" << "nothing" << "worked example" << true << "";
+        QTest::newRow("close request") << "close-request" << "earlier report" << "earlier" << false << "";
+        QTest::newRow("close request after a report") << "close-after-report" << "nothing" << "worked example" << true << "";
+        QTest::newRow("loan date in 1899 fails the second check") << "loan-date-1899" << "earlier report" << "earlier" << false << "";
+        QTest::newRow("negative limit fails the second check") << "negative-limit" << "earlier report" << "earlier" << false << "";
+        QTest::newRow("guard at payment 602") << "guard" << "earlier report" << "guard" << false << "";
+        QTest::newRow("report name taken by a directory") << "report-not-created" << "directory" << "directory" << false << "Error TERM/2013  Create error: Drevalon.txt (DOS Error 21)";
+        QTest::newRow("read-only report") << "report-not-created" << "read-only report" << "earlier" << false << "Error TERM/2013  Create error: Drevalon.txt (DOS Error 13)";
+        // clang-format on
     }
 
     void endsWithExitCodeZero() {
