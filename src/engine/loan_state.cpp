@@ -33,14 +33,19 @@ bool finite(const Number& x) {
     return std::isfinite(x.exact());
 }
 
+bool positive(const Number& x) {
+    return x > 0 && finite(x);
+}
+
+bool notNegative(const Number& x) {
+    return !(x < 0) && finite(x);
+}
+
 }  // namespace
 
 bool passesFirstCheck(const std::function<Number(Input)>& read) {
-    const auto amountPasses = [](const Number& x) { return x > 0 && finite(x); };
-    const auto ratePasses = [](const Number& x) { return !(x < 0) && finite(x); };
-    const auto paymentPasses = amountPasses;
-    return amountPasses(read(Input::Amount)) && ratePasses(read(Input::Rate)) &&
-           paymentPasses(read(Input::Payment));
+    return positive(read(Input::Amount)) && notNegative(read(Input::Rate)) &&
+           positive(read(Input::Payment));
 }
 
 bool passesSecondCheck(const LoanState& state) {

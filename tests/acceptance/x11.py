@@ -50,10 +50,10 @@ class XServer:
             self.process.kill()
         self.process.wait()
 
-    def run(self, *args, timeout=20.0):
+    def run(self, *args, timeout=20.0, text=True):
         env = dict(os.environ, DISPLAY=self.display)
         result = subprocess.run(args, env=env, stdin=subprocess.DEVNULL,
-                                capture_output=True, text=True, timeout=timeout)
+                                capture_output=True, text=text, timeout=timeout)
         if result.returncode != 0:
             raise AssertionError(f"{' '.join(args)} failed: {result.stderr.strip()}")
         return result.stdout
@@ -102,12 +102,9 @@ class XServer:
 
     def pixels(self, window):
         """The window's picture as rows of RGB bytes, top to bottom."""
-        env = dict(os.environ, DISPLAY=self.display)
-        result = subprocess.run(["import", "-window", window, "-depth", "8", "rgb:-"], env=env,
-                                stdin=subprocess.DEVNULL, capture_output=True, timeout=20.0,
-                                check=True)
+        picture = self.run("import", "-window", window, "-depth", "8", "rgb:-", text=False)
         width = self.geometry(window)[2]
-        return [result.stdout[i:i + 3 * width] for i in range(0, len(result.stdout), 3 * width)]
+        return [picture[i:i + 3 * width] for i in range(0, len(picture), 3 * width)]
 
     def close_request(self, window):
         """What a window manager sends when the user clicks the close box."""
