@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the program as on a machine without the test tools: BUILD_TESTING
 # off, and GoogleTest, Google Benchmark, Python and Qt Test made unfindable,
-# so that any look for one fails the configure. The cache is dropped first,
+# so that any look for one fails the configure. Unlike a user's build, a
+# warning stops it, as it stops every build of developers and CI. The cache is dropped first,
 # so that no earlier run's findings hide a look. Then only the program's own
 # sources may have been compiled, and the program's compile and link
 # commands may name no test library and no private Qt header.
@@ -10,7 +11,7 @@ cd "$(dirname "$0")/.."
 dir=build/no-test-tools
 
 rm -f "$dir/CMakeCache.txt"
-cmake -S . -B "$dir" -G Ninja -DBUILD_TESTING=OFF \
+cmake -S . -B "$dir" -G Ninja -DBUILD_TESTING=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
   -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
   -DCMAKE_DISABLE_FIND_PACKAGE_Python3=ON -DCMAKE_DISABLE_FIND_PACKAGE_Qt6Test=ON >/dev/null
 cmake --build "$dir" -j "$(nproc)"

@@ -25,6 +25,7 @@
 #include "loan_state.h"
 #include "numbers.h"
 #include "report.h"
+#include "request.h"
 #include "schedule.h"
 #include "temp_dir.h"
 #include "typed_request.h"
@@ -77,7 +78,7 @@ void Arithmetic(benchmark::State& state) {
         s.LOAN = NUM_ROUND(Number::real(60150.0, 2), 2);
         s.PMT = NUM_ROUND(Number::real(100.0, 2), 2);
         s.RATE = 0;
-        s.LMONTH = 700;  // what no limit typed becomes
+        s.LMONTH = kDefaultMonthLimit;  // what no limit typed becomes
         s.KYEAR = 2024;
         s.MNTH = 3;
         benchmark::DoNotOptimize(s);

@@ -1,15 +1,18 @@
 #include "program_end.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <vector>
 
+#include "file_lock.h"
 #include "write_all.h"
 
 namespace drevalon {
@@ -77,17 +80,28 @@ std::string escapeHtml(std::string_view text) {
 // FIFO cannot be cut; it loses the entry. The log is opened non-blocking,
 // so that a FIFO whose reader does not read loses the entry instead of
 // holding up the box.
+//
+// Copies of the program in one directory share the log. From its length to
+// the end of the write or the cut it is locked, so that no copy cuts away
+// another's entry or gives the log a second head. A copy that cannot have
+// the lock in time, or a file system that keeps none, writes unlocked: the
+// entry matters more than the race.
 void appendToLog(std::string_view entry) {
     const int fd = ::open(kLogName, O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) return;
     struct stat status {};
     const bool isFile = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    const bool locked = isFile && lockWithin(fd) == LockOutcome::Locked;
+    // The length as the lock found it: another copy may have written since the open.
+    if (locked) ::fstat(fd, &status);
     std::string bytes;
     if (isFile && status.st_size == 0) bytes = kLogHead;
     bytes += entry;
     if (!writeAll(fd, bytes) && isFile && ::ftruncate(fd, status.st_size) != 0) {
         // Nothing more can be done for the log; the box still shows.
     }
+    // Other copies may write while this one's box is up.
+    if (locked) ::flock(fd, LOCK_UN);
     // The log stays open for the process end to close: the document is
     // never ended, so the next entry joins the same body.
 }
@@ -186,6 +200,11 @@ void setErrorPresenter(ErrorPresenter p) {
 
 void runtimeError(const FailureRecord& failure) {
     if (passesQuietly(failure)) return;
+    // A second failure while the first is being logged or shown (from the
+    // box's own event loop, or another thread) ends the process at once:
+    // the first one's entry stands, and no second box stacks on the first.
+    static std::atomic_flag reporting;
+    if (reporting.test_and_set()) releaseMainWindow();
 
     const std::string message = messageLine(failure);
     const std::vector<std::string> calledFrom = calledFromLines();

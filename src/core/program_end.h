@@ -43,7 +43,7 @@ FailureRecord writeError(std::string fileName, int osError);
 // Where the window layer caught a fault of the program's own code; the
 // subcode of the failure.
 enum class FaultSource {
-    ProgramCode = 1001,   // an exception escaped code that the program handed over
+    ProgramCode = 1001,   // an exception escaped the program's code, or a call it needs failed
     Terminate = 1002,     // std::terminate, the last net
     WindowSystem = 1003,  // a fatal message of the window system once the program runs
 };
@@ -62,7 +62,8 @@ void setErrorPresenter(ErrorPresenter presenter);
 
 // Returns only for the failures that give up quietly; for every other one
 // it appends an entry to "ErrorLog.Htm", shows the failure and ends the
-// process with exit code 0.
+// process with exit code 0. A failure met while another one is being logged
+// or shown ends the process at once.
 void runtimeError(const FailureRecord& failure);
 
 // Marks a routine on the chain of calls that an error log entry lists as

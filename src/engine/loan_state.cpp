@@ -24,32 +24,18 @@ void restartCounters(LoanState& state) {
     state.LCOUNT = 0;
 }
 
-namespace {
-
-// A text of more than about 309 digits reads as infinity. No schedule can
-// be worked out from it: its interest would be NaN, and the report would
-// look complete and be wrong.
-bool finite(const Number& x) {
-    return std::isfinite(x.exact());
-}
-
-bool positive(const Number& x) {
-    return x > 0 && finite(x);
-}
-
-bool notNegative(const Number& x) {
-    return !(x < 0) && finite(x);
-}
-
-}  // namespace
-
 bool passesFirstCheck(const std::function<Number(Input)>& read) {
-    return positive(read(Input::Amount)) && notNegative(read(Input::Rate)) &&
-           positive(read(Input::Payment));
+    // Not "<= 0": a value that is not a number fails "> 0" as well.
+    return read(Input::Amount) > 0 && !(read(Input::Rate) < 0) && read(Input::Payment) > 0;
 }
 
 bool passesSecondCheck(const LoanState& state) {
     return state.KYEAR >= kEarliestLoanYear && !(state.LMONTH < 0);
+}
+
+bool loanIsFinite(const LoanState& state) {
+    return std::isfinite(state.LOAN.exact()) && std::isfinite(state.RATE.exact()) &&
+           std::isfinite(state.PMT.exact());
 }
 
 }  // namespace drevalon

@@ -32,9 +32,9 @@ void restartCounters(LoanState& state);
 // The numeric inputs of a request.
 enum class Input { Amount, Rate, Payment, MonthLimit };
 
-// An amount or a payment not above zero, a negative rate, or any of the
-// three too large to be a finite number, rejects the request. The inputs
-// are read in that order, each only when the ones before it passed.
+// An amount or a payment not above zero, or a negative rate, rejects the
+// request. The inputs are read in that order, each only when the ones
+// before it passed. An input that reads as infinity is above zero.
 bool passesFirstCheck(const std::function<Number(Input)>& read);
 
 // The first year a loan date may fall in.
@@ -42,5 +42,12 @@ inline constexpr std::int64_t kEarliestLoanYear = 1900;
 
 // A loan date before that year or a negative month limit ends the program.
 bool passesSecondCheck(const LoanState& state);
+
+// An amount, rate or payment that reads as infinity (a value above about
+// 1.8e308) passes both checks, but no schedule can be worked out from it:
+// its interest would be NaN, and the report would look complete and be
+// wrong. Such a loan is refused after the second check, before any
+// arithmetic.
+bool loanIsFinite(const LoanState& state);
 
 }  // namespace drevalon

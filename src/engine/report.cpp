@@ -1,10 +1,10 @@
 #include "report.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cerrno>
@@ -12,10 +12,10 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <utility>
 
+#include "file_lock.h"
 #include "program_end.h"
 #include "row_layout.h"
 #include "write_all.h"
@@ -64,35 +64,73 @@ void fail(int osError) {
 // What a copy that finds the report held by another copy is told: DOS's
 // number for a sharing violation.
 constexpr int kSharingViolation = 32;
-// Another copy holds the report only while it writes one, which takes far
-// less than this.
-constexpr auto kLockWait = std::chrono::seconds(1);
-constexpr auto kLockRetry = std::chrono::milliseconds(10);
 
-// Locks the report against other copies of the program until the
-// descriptor is closed, and only then cuts it to length zero: two copies
-// writing the same file at once would otherwise leave one that begins with
-// one report and ends with the tail of the other. 0, or the OS error of a
-// create error. A FIFO or a device has no length to cut, and is neither
-// cut nor locked: a device such as /dev/null is shared by every program on
-// the machine.
-int takeForThisReport(int fd) {
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) return errno;
-    if (!S_ISREG(status.st_mode)) return 0;
+// Whether the name still names the file that was opened.
+bool stillNamed(const std::string& name, const struct stat& opened) {
+    struct stat named {};
+    return ::stat(name.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
+           named.st_ino == opened.st_ino;
+}
+
+// Opens the report and makes it this copy's: locked against other copies of
+// the program until the descriptor is closed, and only then cut to length
+// zero. Two copies writing the same file at once would otherwise leave one
+// that begins with one report and ends with the tail of the other. While
+// this copy waits for the lock, the file may be replaced under its name (an
+// editor that saves through a temporary file renames it over the old one);
+// the report would go to a file that no longer has its name, so the name is
+// opened again, within the same wait. A FIFO or a device has no length to
+// cut, and is neither cut nor locked: a device such as /dev/null is shared
+// by every program on the machine. The descriptor, or -1 with the OS error
+// of a create error in `error`.
+int openThisReport(const std::string& name, int& error) {
     const auto deadline = std::chrono::steady_clock::now() + kLockWait;
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EINTR) continue;
-        // Any other refusal (ENOLCK, where a file system keeps no locks)
-        // must not cost the user the report: it is written unlocked, as a
-        // lone copy would write it.
-        if (errno != EWOULDBLOCK) break;
-        if (std::chrono::steady_clock::now() >= deadline) return kSharingViolation;
-        std::this_thread::sleep_for(kLockRetry);
+    for (;;) {
+        // The descriptor never blocks: a FIFO of that name fails the open at
+        // once when nobody reads it, and a write that a full pipe would hold
+        // up fails (EAGAIN) instead of freezing the window. No O_TRUNC: the
+        // file is cut only once it is this report's.
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+        if (fd < 0) {
+            error = errno;
+            return -1;
+        }
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0) {
+            error = errno;
+            ::close(fd);
+            return -1;
+        }
+        if (!S_ISREG(opened.st_mode)) return fd;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        // Any refusal but "held" (a file system that keeps no locks) must
+        // not cost the user the report: it is written unlocked, as a lone
+        // copy would write it.
+        switch (lockWithin(fd, std::max(left, std::chrono::milliseconds(0)))) {
+            case LockOutcome::Held:
+                ::close(fd);
+                error = kSharingViolation;
+                return -1;
+            case LockOutcome::Locked:
+                if (stillNamed(name, opened)) break;
+                ::close(fd);
+                if (std::chrono::steady_clock::now() >= deadline) {
+                    error = kSharingViolation;
+                    return -1;
+                }
+                continue;
+            case LockOutcome::Unlockable:
+                break;
+        }
+        while (::ftruncate(fd, 0) != 0) {
+            if (errno == EINTR) continue;
+            error = errno;
+            ::close(fd);
+            return -1;
+        }
+        return fd;
     }
-    while (::ftruncate(fd, 0) != 0)
-        if (errno != EINTR) return errno;
-    return 0;
 }
 
 // The name as given; one without an extension receives ".txt".
@@ -170,19 +208,11 @@ void REPORT_OPEN(std::string_view name) {
     if (isOpen()) REPORT_CLOSE();
     writer.name = reportFileName(name);
     // Others may read the file meanwhile. POSIX has no share mode that
-    // would keep every writer out; the lock (takeForThisReport) keeps out
+    // would keep every writer out; the lock (openThisReport) keeps out
     // other copies of the program.
-    // The descriptor never blocks: a FIFO of that name fails the open at
-    // once when nobody reads it, and a write that a full pipe would hold up
-    // fails (EAGAIN) instead of freezing the window.
-    // No O_TRUNC: the file is cut only once it is this report's.
-    const int fd = ::open(writer.name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+    int error = 0;
+    const int fd = openThisReport(writer.name, error);
     if (fd < 0) {
-        runtimeError(createError(writer.name, errno));
-        return;
-    }
-    if (const int error = takeForThisReport(fd); error != 0) {
-        ::close(fd);
         runtimeError(createError(writer.name, error));
         return;
     }

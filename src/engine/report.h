@@ -37,9 +37,11 @@ class ReportItem {
 // Creates the file or cuts it to length zero; from now on output lines go
 // to it. A name without an extension receives ".txt". Another copy of the
 // program that is writing its report meanwhile is waited for, for about a
-// second. A file that cannot be created or cut, or that the other copy
-// still holds then (DOS Error 32), takes the runtime-error path, which ends
-// the program and leaves an existing file untouched.
+// second; should the file be replaced under its name meanwhile, the report
+// goes to the file that has the name. A file that cannot be created or cut,
+// or that the other copy still holds then (DOS Error 32), takes the
+// runtime-error path, which ends the program and leaves an existing file
+// untouched.
 void REPORT_OPEN(std::string_view name);
 
 // CR LF, then the items joined by one blank. Nothing while closed.

@@ -6,9 +6,6 @@
 namespace drevalon {
 namespace {
 
-// A month limit of 0 (or none typed) means this many months.
-constexpr std::int64_t kDefaultMonthLimit = 700;
-
 // From a loan state that passed both checks: rounds amount and payment to
 // cents, applies the default month limit, and writes the whole report.
 void writeReport(LoanState& s) {
@@ -37,6 +34,7 @@ RequestOutcome calculateRequest(LoanState& state, const RequestInputs& inputs) {
     state.MNTH = date.month;
     restartCounters(state);
     if (!passesSecondCheck(state)) return RequestOutcome::FailedSecondCheck;
+    if (!loanIsFinite(state)) return RequestOutcome::Rejected;
     writeReport(state);
     return RequestOutcome::Reported;
 }

@@ -12,6 +12,9 @@
 
 namespace drevalon {
 
+// A month limit of 0 (or none typed) means this many months.
+inline constexpr std::int64_t kDefaultMonthLimit = 700;
+
 struct LoanDate {
     std::int64_t year = 0;
     std::int64_t month = 0;  // 1 to 12
@@ -25,7 +28,7 @@ struct RequestInputs {
 };
 
 enum class RequestOutcome {
-    Rejected,           // the first check failed: nothing was written
+    Rejected,           // the first check failed, or the loan is not finite: nothing was written
     FailedSecondCheck,  // the loan date or the month limit: the program ends, no file touched
     Reported,           // the report is written and closed
 };
@@ -33,7 +36,8 @@ enum class RequestOutcome {
 // In this order: the first check (reads stop at the first failing input);
 // amount, rate, payment and month limit into the loan state; the loan
 // date; the counters and totals back to zero; the second check; the
-// report. A loan still unpaid at the guard ends the program inside.
+// refusal of a loan that is not finite; the report. A loan still unpaid at
+// the guard ends the program inside.
 RequestOutcome calculateRequest(LoanState& state, const RequestInputs& inputs);
 
 }  // namespace drevalon

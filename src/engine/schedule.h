@@ -11,7 +11,7 @@ namespace drevalon {
 // program instead: the report is closed at row 601 without totals.
 inline constexpr std::int64_t kGuardPayment = 602;
 
-// Works out and writes the rows, from the balance balance, into the open
+// Works out and writes the rows, from the opening balance, into the open
 // report; leaves the counters and totals for the totals block. At the guard
 // it closes the report and ends the program.
 void runSchedule(LoanState& state, Number balance);

@@ -4,7 +4,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
-#include <atomic>
+#include <cerrno>
 #include <exception>
 #include <new>
 #include <string>
@@ -31,11 +31,6 @@ bool onGuiThread() {
 }
 
 [[noreturn]] void endWithFault(const FailureRecord& fault) {
-    // A second fault while the first is being logged or shown (from the
-    // box's own event loop, or another thread) ends the process at once:
-    // the first one's entry stands.
-    static std::atomic_flag reporting;
-    if (reporting.test_and_set()) releaseMainWindow();
     // The box is a window, which only the GUI thread may show; elsewhere the
     // fault is logged alone.
     if (!onGuiThread()) setErrorPresenter(nullptr);
@@ -79,6 +74,16 @@ void runProgramCode(const Action& code) {
     }
     // Out of the handler first: the box runs an event loop of its own.
     endWithFault(programFault(FaultSource::ProgramCode, whatOf(fault)));
+}
+
+void endWithFailedCall(const std::string& call, int error) {
+    // Memory may have run out where no allocation asked for the reserve (a
+    // plain malloc of the C library's): the entry and the box need it back.
+    releaseMemoryReserve();
+    if (error == ENOMEM) endWithFault(programFault(FaultSource::ProgramCode, "out of memory"));
+    FailureRecord fault = programFault(FaultSource::ProgramCode, call);
+    fault.osError = error;
+    endWithFault(fault);
 }
 
 void catchTerminate() {

@@ -3,6 +3,8 @@
 // names the fault, the "Program Error" box, and exit code 0.
 #pragma once
 
+#include <string>
+
 #include "definitions.h"
 
 namespace drevalon::toolkit {
@@ -10,6 +12,11 @@ namespace drevalon::toolkit {
 // Runs code that the program handed to the toolkit: an action, or the
 // program's main. An exception that escapes it ends the program there.
 void runProgramCode(const Action& code);
+
+// A call that the program could not do without failed, with this errno: the
+// runtime-error path, as for a fault. The entry reads "Program fault: out of
+// memory" for ENOMEM, "Program fault: CALL (DOS Error N)" otherwise.
+[[noreturn]] void endWithFailedCall(const std::string& call, int error);
 
 // std::terminate, the net under everything else, from the very start.
 void catchTerminate();

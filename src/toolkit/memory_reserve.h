@@ -1,9 +1,16 @@
 // Address space held back for the day memory runs out. The first allocation
-// that fails (an address-space limit reached, say) gets the reserve back
-// and is tried again, so that it does not fail inside Qt: Qt's code is not
-// safe for exceptions, and one thrown through it leaves its locks held and
-// its painters half done, which hangs or crashes the "Program Error" box.
-// What is left of the reserve is room for the error log's entry and the box.
+// through operator new that fails gets the reserve back and is tried again,
+// so that it does not fail inside Qt: Qt's code is not safe for exceptions,
+// and one thrown through it leaves its locks held and its painters half
+// done, which hangs or crashes the "Program Error" box. What is left of the
+// reserve is room for the error log's entry and the box.
+//
+// It covers an address-space limit (RLIMIT_AS, `ulimit -v`), where the
+// mapping counts, and allocations through new; a plain malloc that fails
+// (in the C library, in Qt) does not ask for it, so the roads that meet one
+// (a failed look for the editor, a fault) hand it back themselves. Against
+// an out-of-memory kill by the kernel or a memory cgroup it does nothing:
+// such a kill ends the program without an entry or a box.
 #pragma once
 
 namespace drevalon::toolkit {

@@ -5,5 +5,6 @@
 #include "application.h"
 #include "definitions.h"
 #include "execute.h"
+#include "faults.h"
 #include "options.h"
 #include "properties.h"

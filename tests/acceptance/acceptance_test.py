@@ -248,7 +248,8 @@ class Acceptance(unittest.TestCase):
     def test_rejected_press_resets_the_inputs_and_keeps_the_earlier_report(self):
         for case, inputs, afterwards in (
                 ("negative amount", ("-5", "", "100", ""), ["0", "", "0", ""]),
-                # 311 digits read as infinity, which is no amount.
+                # 311 digits read as infinity: past both checks, it is
+                # refused before any arithmetic.
                 ("amount that reads as infinity", ("1" + "0" * 310, "0", "100", "3"),
                  ["0", "0", "0", "0"])):
             with self.subTest(case):

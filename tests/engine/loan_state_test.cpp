@@ -40,9 +40,9 @@ struct FirstCheckRow {
     const char* reads;  // the inputs read, in order
 };
 
-// "1" and 310 zeros is past the largest double, so it reads as infinity;
-// with 308 zeros it is still a number.
-const std::string kReadsAsInfinity = "1" + std::string(310, '0');
+// "2" and 308 zeros is past the largest double (about 1.8e308), so it reads
+// as infinity; "1" and 308 zeros is still a number.
+const std::string kReadsAsInfinity = "2" + std::string(308, '0');
 const std::string kStillFinite = "1" + std::string(308, '0');
 
 class FirstCheck : public ::testing::TestWithParam<FirstCheckRow> {};
@@ -74,11 +74,13 @@ INSTANTIATE_TEST_SUITE_P(
                       "amount rate"},
         FirstCheckRow{"ZeroPayment", "1000", "12", "0", false, "amount rate payment"},
         FirstCheckRow{"NegativePayment", "1000", "12", "-100", false, "amount rate payment"},
-        FirstCheckRow{"AmountReadsAsInfinity", kReadsAsInfinity.c_str(), "0", "100", false,
-                      "amount"},
-        FirstCheckRow{"RateReadsAsInfinity", "1000", kReadsAsInfinity.c_str(), "100", false,
-                      "amount rate"},
-        FirstCheckRow{"PaymentReadsAsInfinity", "1000", "0", kReadsAsInfinity.c_str(), false,
+        // Infinity is above zero: what cannot be worked out from it is
+        // refused only after the second check.
+        FirstCheckRow{"AmountReadsAsInfinityPasses", kReadsAsInfinity.c_str(), "0", "100", true,
+                      "amount rate payment"},
+        FirstCheckRow{"RateReadsAsInfinityPasses", "1000", kReadsAsInfinity.c_str(), "100", true,
+                      "amount rate payment"},
+        FirstCheckRow{"PaymentReadsAsInfinityPasses", "1000", "0", kReadsAsInfinity.c_str(), true,
                       "amount rate payment"},
         FirstCheckRow{"AmountOf309DigitsPasses", kStillFinite.c_str(), "0", "100", true,
                       "amount rate payment"}),

@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -43,8 +44,8 @@ TEST_P(MessageLine, NamesSubsystemCodeDescriptionFileAndOsError) {
 INSTANTIATE_TEST_SUITE_P(
     Table, MessageLine,
     ::testing::Values(
-        MessageRow{"CreateErrorAccessDenied", createError("Drevalon.txt", 5),
-                   "Error TERM/2013  Create error: Drevalon.txt (DOS Error 5)"},
+        MessageRow{"CreateErrorAccessDenied", createError("Drevalon.txt", 13),
+                   "Error TERM/2013  Create error: Drevalon.txt (DOS Error 13)"},
         MessageRow{"WriteErrorDiskFull", writeError("Drevalon.txt", 28),
                    "Error TERM/2016  Write error: Drevalon.txt (DOS Error 28)"},
         MessageRow{"ProgramFaultNamesWhatWentWrong",
@@ -323,6 +324,95 @@ INSTANTIATE_TEST_SUITE_P(
                    nothing, nothing, "Error TERM/2013  Create error: Drevalon.txt (DOS Error 21)",
                    true, nullptr}),
     RowName());
+
+// Copies of the program in one working directory that fail at the same
+// moment share its log. Each copy is a child, released with the others by
+// the close of a pipe, that logs "Create error: copy-N (DOS Error 21)" and
+// ends as the program does. Copy 0 may be under a file-size limit.
+class SharedLog : public ::testing::Test {
+  protected:
+    TempWorkDir dir;
+};
+
+[[noreturn]] void failAsCopy(int copy, bool sizeLimited) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    if (sizeLimited) limitFileSizeTo1024();
+    setErrorPresenter(nullptr);
+    runtimeError(createError("copy-" + std::to_string(copy), 21));
+    std::_Exit(3);  // a failure passed over would arrive here
+}
+
+// True when every copy ended with exit code 0.
+bool failAtOnce(int copies, bool firstSizeLimited) {
+    int go[2];
+    if (::pipe(go) != 0) return false;
+    std::vector<pid_t> started;
+    for (int copy = 0; copy < copies; ++copy) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(go[1]);
+            char byte;
+            while (::read(go[0], &byte, 1) < 0 && errno == EINTR) {
+            }
+            failAsCopy(copy, firstSizeLimited && copy == 0);
+        }
+        started.push_back(pid);
+    }
+    ::close(go[0]);
+    ::close(go[1]);  // releases them all
+    bool allZero = true;
+    for (const pid_t pid : started) {
+        int status = 0;
+        allZero = ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+                  WEXITSTATUS(status) == 0 && allZero;
+    }
+    return allZero;
+}
+
+size_t occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+std::string entryOf(int copy) {
+    return "Create error: copy-" + std::to_string(copy) + " (DOS Error 21)";
+}
+
+// The size-limited copy's entry does not fit and is cut out again; the
+// other copy's, already shown in its box as logged, must stay.
+TEST_F(SharedLog, ACopyCuttingItsEntryOutLeavesTheOtherCopysEntry) {
+    const std::string earlier(1000, 'l');
+    constexpr int kTries = 200;
+    int lost = 0;
+    for (int i = 0; i < kTries; ++i) {
+        writeFile("ErrorLog.Htm", earlier);
+        ASSERT_TRUE(failAtOnce(2, true));
+        const std::string log = readFile("ErrorLog.Htm");
+        if (!log.starts_with(earlier) || occurrences(log, entryOf(1)) != 1 ||
+            occurrences(log, "copy-0") != 0)
+            ++lost;
+    }
+    EXPECT_EQ(lost, 0) << "of " << kTries << " tries";
+}
+
+// Whether the log is new is decided by one copy at a time.
+TEST_F(SharedLog, ManyCopiesMakingANewLogGiveItOneHeadAndEveryEntry) {
+    constexpr int kCopies = 16;
+    constexpr int kTries = 100;
+    int spoilt = 0;
+    for (int i = 0; i < kTries; ++i) {
+        std::filesystem::remove("ErrorLog.Htm");
+        ASSERT_TRUE(failAtOnce(kCopies, false));
+        const std::string log = readFile("ErrorLog.Htm");
+        bool whole = log.starts_with("<html>") && occurrences(log, "HMG Errorlog File") == 2;
+        for (int copy = 0; copy < kCopies; ++copy)
+            whole = whole && occurrences(log, entryOf(copy)) == 1;
+        if (!whole) ++spoilt;
+    }
+    EXPECT_EQ(spoilt, 0) << "of " << kTries << " tries";
+}
 
 TEST(ReleaseDeathTest, EndsAtOnceWithExitCodeZeroAndRunsNothingAfter) {
     EXPECT_EXIT(

@@ -411,17 +411,19 @@ TEST_F(ReportLock, TwoCopiesAtOnceLeaveOneWholeReport) {
 }
 
 // Another process that has the report locked from its start until `hold`
-// has passed.
+// has passed; halfway through it runs `midway`, if given.
 class LockHolder {
   public:
-    explicit LockHolder(std::chrono::milliseconds hold) {
+    explicit LockHolder(std::chrono::milliseconds hold, void (*midway)() = nullptr) {
         int ready[2];
         if (::pipe(ready) != 0) std::abort();
         pid_ = ::fork();
         if (pid_ == 0) {
             const int fd = ::open(kReportName, O_WRONLY | O_CREAT, 0666);
             if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(ready[1], "", 1) != 1) ::_exit(1);
-            std::this_thread::sleep_for(hold);
+            std::this_thread::sleep_for(hold / 2);
+            if (midway != nullptr) midway();
+            std::this_thread::sleep_for(hold / 2);
             ::_exit(0);
         }
         char byte;
@@ -445,6 +447,18 @@ TEST_F(ReportLockDeathTest, ReportHeldForLessThanTheWaitIsWaitedFor) {
     EXPECT_EXIT(calculateAndExit(kWorkedExample), ::testing::ExitedWithCode(kReported), "");
     // It waited for the other copy instead of writing at once.
     EXPECT_GE(std::chrono::steady_clock::now() - started, kHold * 2 / 3);
+    EXPECT_EQ(readFile(kReportName), workedExampleReport());
+}
+
+// As an editor saves through a temporary file: the locked file loses its
+// name to a new one while the copy waits.
+TEST_F(ReportLockDeathTest, ReportReplacedDuringTheWaitGoesToTheFileOfItsName) {
+    writeFile(kReportName, std::string(2000, 'e'));
+    const LockHolder other(std::chrono::milliseconds(300), [] {
+        writeFile("Drevalon.tmp", "saved by an editor");
+        if (::rename("Drevalon.tmp", kReportName) != 0) ::_exit(1);
+    });
+    EXPECT_EXIT(calculateAndExit(kWorkedExample), ::testing::ExitedWithCode(kReported), "");
     EXPECT_EQ(readFile(kReportName), workedExampleReport());
 }
 

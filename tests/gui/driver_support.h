@@ -36,10 +36,11 @@ inline QString iconName(QMessageBox::Icon icon) {
 }
 
 // Reports each box as "box: TITLE | ICON | BUTTONS | MODALITY" and one
-// "box text:" line per line of its text, then closes it with OK.
-inline void closeBoxesWhenShown() {
+// "box text:" line per line of its text, then closes it with OK, or runs
+// `insteadOfOk` while it is up, when given.
+inline void closeBoxesWhenShown(void (*insteadOfOk)() = nullptr) {
     auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, [] {
+    QObject::connect(poll, &QTimer::timeout, [insteadOfOk] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr || !box->isVisible()) return;
         const bool onlyOk = box->buttons().size() == 1 && box->button(QMessageBox::Ok) != nullptr;
@@ -47,6 +48,7 @@ inline void closeBoxesWhenShown() {
                 .arg(box->windowTitle(), iconName(box->icon()), onlyOk ? "OK" : "other buttons",
                      box->windowModality() == Qt::ApplicationModal ? "modal" : "not modal"));
         for (const QString& line : box->text().split('\n')) say("box text: " + line);
+        if (insteadOfOk != nullptr) return insteadOfOk();
         box->button(QMessageBox::Ok)->click();
     });
     poll->start(10);

@@ -2,11 +2,13 @@
 // window from inside the message loop, for a parent process to watch how
 // it ends. Usage: drevalon_ways_out_driver SCENARIO [--as-nobody]
 //
-// It reports on standard output: "viewer" for a viewer launch, and "box:"
-// lines for every box, which it closes with OK. It ends with exit code 3
+// It reports on standard output: "viewer PROGRAM" for a viewer launch, and
+// "box:" lines for every box, which it closes with OK. It ends with exit code 3
 // when the program went on after the way out, and 4 when the scenario never
 // finished.
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <QCalendarWidget>
 #include <QDateEdit>
@@ -21,6 +23,7 @@
 #include "Drevalon_30.h"
 #include "application.h"
 #include "driver_support.h"
+#include "failing_call.h"
 #include "gui_test_support.h"
 #include "viewer.h"
 
@@ -80,6 +83,20 @@ void leaveMemory(std::size_t left) {
         }
     std::free(spared);
 }
+
+// A press whose look for the editor in the working directory fails in
+// `call` with `error`; a press that returns is followed by the close
+// request.
+void pressWithTheLookFailing(long call, int error, drevalon::testing::CallsWith which = {}) {
+    fillWorkedExample();
+    drevalon::testing::failSystemCall(call, error, which);
+    press();
+    windowNamed("Form_1")->close();
+    wentOn("the close request");
+}
+
+// opendir opens the directory with O_DIRECTORY, which no file open uses.
+constexpr drevalon::testing::CallsWith kDirectoryOpens{2, O_DIRECTORY};
 
 // The press, with memory running out part-way. The program may end only
 // once its event loop runs again.
@@ -155,6 +172,15 @@ const std::map<std::string, void (*)()> scenarios = {
          press();
          wentOn("the second check");
      }},
+    {"infinite-amount-negative-limit",
+     [] {
+         type("V1", "2" + QString(308, '0'));
+         type("V2", "12");
+         type("V3", "100");
+         type("V5", "-1");
+         press();
+         wentOn("the second check");
+     }},
     {"guard",
      [] {
          // The interest eats the whole payment: the loan is never paid off.
@@ -173,6 +199,19 @@ const std::map<std::string, void (*)()> scenarios = {
          press();
          wentOn("the runtime error");
      }},
+    // The box of the create error meets a fault of its own (see main).
+    {"fault-in-the-create-error-box",
+     [] {
+         fillWorkedExample();
+         press();
+         wentOn("the runtime error");
+     }},
+    {"editor-look-out-of-memory",
+     [] { pressWithTheLookFailing(SYS_openat, ENOMEM, kDirectoryOpens); }},
+    {"editor-look-out-of-descriptors",
+     [] { pressWithTheLookFailing(SYS_openat, EMFILE, kDirectoryOpens); }},
+    {"editor-look-denied", [] { pressWithTheLookFailing(SYS_openat, EACCES, kDirectoryOpens); }},
+    {"editor-look-unreadable", [] { pressWithTheLookFailing(SYS_getdents64, EIO); }},
 };
 
 void play() {
@@ -193,9 +232,14 @@ void becomeNobody() {
 int main(int argc, char** argv) {
     if (argc > 1) scenario = argv[1];
     if (argc > 2 && std::string(argv[2]) == "--as-nobody") becomeNobody();
-    setViewerLauncher([](const std::string&, const std::string&) { say("viewer"); });
+    setViewerLauncher([](const std::string& program, const std::string&) {
+        say(QString::fromStdString("viewer " + program));
+    });
     return drevalon::toolkit::START(argc, argv, [] {
-        closeBoxesWhenShown();
+        if (scenario == "fault-in-the-create-error-box")
+            closeBoxesWhenShown([] { qFatal("a second fault while the box is up"); });
+        else
+            closeBoxesWhenShown();
         // A window that the platform refuses never becomes active: only
         // the box is there to watch.
         if (scenario != "window-refused") QTimer::singleShot(0, play);

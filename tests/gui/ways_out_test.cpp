@@ -31,6 +31,8 @@ ChildRun runScenario(const QString& scenario, bool asNobody,
                      Platform platform = Platform::Offscreen) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
+    // No NotePad.exe: the editor after AkelPad is the desktop's opener.
+    environment.insert("PATH", "/usr/bin:/bin");
     if (platform == Platform::None) {
         environment.insert("QT_QPA_PLATFORM", "xcb");
         environment.remove("DISPLAY");
@@ -111,21 +113,27 @@ class WaysOutTest : public QObject {
         QTest::addColumn<QString>("scenario");
         QTest::addColumn<QString>("before");  // what stands in the working directory
         QTest::addColumn<QString>("report");  // what the report is afterwards
-        QTest::addColumn<bool>("viewer");
+        QTest::addColumn<QString>("editor");  // the editor started, if any
         QTest::addColumn<QString>("logged");  // the log's message line, if any
 
         // clang-format off
-        QTest::newRow("Escape in the amount") << "escape-in-amount" << "earlier report" << "earlier" << false << "";
-        QTest::newRow("Escape on the button") << "escape-on-button" << "nothing" << "none" << false << "";
-        QTest::newRow("Escape with the calendar dropped down") << "escape-with-calendar-open" << "nothing" << "none" << false << "";
-        QTest::newRow("Escape after a click that was waiting: the click counts first") << "escape-after-waiting-click" << "nothing" << "worked example" << true << "";
-        QTest::newRow("close request") << "close-request" << "earlier report" << "earlier" << false << "";
-        QTest::newRow("close request after a report") << "close-after-report" << "nothing" << "worked example" << true << "";
-        QTest::newRow("loan date in 1899 fails the second check") << "loan-date-1899" << "earlier report" << "earlier" << false << "";
-        QTest::newRow("negative limit fails the second check") << "negative-limit" << "earlier report" << "earlier" << false << "";
-        QTest::newRow("guard at payment 602") << "guard" << "earlier report" << "guard" << false << "";
-        QTest::newRow("report name taken by a directory") << "report-not-created" << "directory" << "directory" << false << "Error TERM/2013  Create error: Drevalon.txt (DOS Error 21)";
-        QTest::newRow("read-only report") << "report-not-created" << "read-only report" << "earlier" << false << "Error TERM/2013  Create error: Drevalon.txt (DOS Error 13)";
+        QTest::newRow("Escape in the amount") << "escape-in-amount" << "earlier report" << "earlier" << "" << "";
+        QTest::newRow("Escape on the button") << "escape-on-button" << "nothing" << "none" << "" << "";
+        QTest::newRow("Escape with the calendar dropped down") << "escape-with-calendar-open" << "nothing" << "none" << "" << "";
+        QTest::newRow("Escape after a click that was waiting: the click counts first") << "escape-after-waiting-click" << "nothing" << "worked example" << "xdg-open" << "";
+        QTest::newRow("close request") << "close-request" << "earlier report" << "earlier" << "" << "";
+        QTest::newRow("close request after a report") << "close-after-report" << "nothing" << "worked example" << "xdg-open" << "";
+        QTest::newRow("loan date in 1899 fails the second check") << "loan-date-1899" << "earlier report" << "earlier" << "" << "";
+        QTest::newRow("negative limit fails the second check") << "negative-limit" << "earlier report" << "earlier" << "" << "";
+        QTest::newRow("an infinite amount meets the second check first") << "infinite-amount-negative-limit" << "earlier report" << "earlier" << "" << "";
+        QTest::newRow("guard at payment 602") << "guard" << "earlier report" << "guard" << "" << "";
+        QTest::newRow("report name taken by a directory") << "report-not-created" << "directory" << "directory" << "" << "Error TERM/2013  Create error: Drevalon.txt (DOS Error 21)";
+        QTest::newRow("read-only report") << "report-not-created" << "read-only report" << "earlier" << "" << "Error TERM/2013  Create error: Drevalon.txt (DOS Error 13)";
+        QTest::newRow("a second fault while the create error is shown ends at once") << "fault-in-the-create-error-box" << "directory" << "directory" << "" << "Error TERM/2013  Create error: Drevalon.txt (DOS Error 21)";
+        QTest::newRow("the look for AkelPad out of memory") << "editor-look-out-of-memory" << "AkelPad.exe" << "worked example" << "" << "Error TOOLKIT/1001  Program fault: out of memory";
+        QTest::newRow("the look for AkelPad out of descriptors") << "editor-look-out-of-descriptors" << "AkelPad.exe" << "worked example" << "" << "Error TOOLKIT/1001  Program fault: opendir (DOS Error 24)";
+        QTest::newRow("the look for AkelPad failing to read the directory") << "editor-look-unreadable" << "AkelPad.exe" << "worked example" << "" << "Error TOOLKIT/1001  Program fault: readdir (DOS Error 5)";
+        QTest::newRow("a directory that may not be read holds no AkelPad") << "editor-look-denied" << "AkelPad.exe" << "worked example" << "xdg-open" << "";
         // clang-format on
     }
 
@@ -133,7 +141,7 @@ class WaysOutTest : public QObject {
         QFETCH(QString, scenario);
         QFETCH(QString, before);
         QFETCH(QString, report);
-        QFETCH(bool, viewer);
+        QFETCH(QString, editor);
         QFETCH(QString, logged);
         TempWorkDir dir;
         if (before == "earlier report" || before == "read-only report")
@@ -145,6 +153,7 @@ class WaysOutTest : public QObject {
                                                              std::filesystem::perms::others_read);
             std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
         }
+        if (before == "AkelPad.exe") writeFile("AkelPad.exe", "#!/bin/sh\n");
 
         const ChildRun run = runScenario(scenario, before == "read-only report");
 
@@ -152,7 +161,8 @@ class WaysOutTest : public QObject {
             run.exitCode == 0,
             qPrintable(
                 QString("exit code %1, output: %2").arg(run.exitCode).arg(run.output.join(" / "))));
-        QCOMPARE(run.output.contains("viewer"), viewer);
+        QCOMPARE(run.output.filter(QRegularExpression("^viewer")),
+                 editor.isEmpty() ? QStringList() : QStringList{"viewer " + editor});
         if (report == "none") QVERIFY(!std::filesystem::exists("Drevalon.txt"));
         if (report == "earlier") QVERIFY(readFile("Drevalon.txt") == kEarlier);
         if (report == "worked example") QCOMPARE(readFile("Drevalon.txt").size(), 1281u);
@@ -169,12 +179,15 @@ class WaysOutTest : public QObject {
             QVERIFY(!run.output.join('\n').contains("box"));
             return;
         }
-        QVERIFY(run.output.contains("box: Program Error | critical | OK | modal"));
+        // One box and one entry: the failure's own.
+        QCOMPARE(run.output.filter(QRegularExpression("^box: ")),
+                 QStringList{"box: Program Error | critical | OK | modal"});
         QVERIFY(run.output.contains("box text: " + logged));
         const QRegularExpression calledFromTheHandler(
             "^(box text: )?Called from LOAN_GOOD\\(\\d+\\)$");
         QCOMPARE(run.output.filter(calledFromTheHandler).size(), 1);
         const QStringList log = errorLogLines();
+        QCOMPARE(log.filter(QRegularExpression("^Date:")).size(), 1);
         QCOMPARE(log.count(logged), 1);
         QCOMPARE(log.filter(calledFromTheHandler).size(), 1);
     }

@@ -1,0 +1,23 @@
+// Copies of the program that share a working directory take turns at its
+// files (the report, the error log) through an exclusive flock.
+#pragma once
+
+#include <chrono>
+
+namespace drevalon {
+
+enum class LockOutcome {
+    Locked,     // held until unlocked or the descriptor is closed
+    Held,       // another process still held it when the wait was over
+    Unlockable  // the file system keeps no locks (or refused for another reason)
+};
+
+// Another copy holds one of the program's files only for the moment it
+// takes to write it, which is far less than this.
+inline constexpr std::chrono::milliseconds kLockWait{1000};
+
+// Takes an exclusive lock on the open file, trying again every 10 ms until
+// `wait` has passed.
+LockOutcome lockWithin(int fd, std::chrono::milliseconds wait = kLockWait);
+
+}  // namespace drevalon
