@@ -7,9 +7,8 @@
 
 namespace drevalon {
 
-LockOutcome lockWithin(int fd, std::chrono::milliseconds wait) {
+LockOutcome lockBy(int fd, std::chrono::steady_clock::time_point deadline) {
     constexpr auto kRetry = std::chrono::milliseconds(10);
-    const auto deadline = std::chrono::steady_clock::now() + wait;
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
         if (errno != EWOULDBLOCK) return LockOutcome::Unlockable;

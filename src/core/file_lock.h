@@ -17,7 +17,7 @@ enum class LockOutcome {
 inline constexpr std::chrono::milliseconds kLockWait{1000};
 
 // Takes an exclusive lock on the open file, trying again every 10 ms until
-// `wait` has passed.
-LockOutcome lockWithin(int fd, std::chrono::milliseconds wait = kLockWait);
+// the deadline has passed; once at least, even past it.
+LockOutcome lockBy(int fd, std::chrono::steady_clock::time_point deadline);
 
 }  // namespace drevalon

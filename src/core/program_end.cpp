@@ -91,7 +91,8 @@ void appendToLog(std::string_view entry) {
     if (fd < 0) return;
     struct stat status {};
     const bool isFile = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-    const bool locked = isFile && lockWithin(fd) == LockOutcome::Locked;
+    const bool locked =
+        isFile && lockBy(fd, std::chrono::steady_clock::now() + kLockWait) == LockOutcome::Locked;
     // The length as the lock found it: another copy may have written since the open.
     if (locked) ::fstat(fd, &status);
     std::string bytes;

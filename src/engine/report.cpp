@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <cerrno>
@@ -102,12 +101,10 @@ int openThisReport(const std::string& name, int& error) {
             return -1;
         }
         if (!S_ISREG(opened.st_mode)) return fd;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
         // Any refusal but "held" (a file system that keeps no locks) must
         // not cost the user the report: it is written unlocked, as a lone
         // copy would write it.
-        switch (lockWithin(fd, std::max(left, std::chrono::milliseconds(0)))) {
+        switch (lockBy(fd, deadline)) {
             case LockOutcome::Held:
                 ::close(fd);
                 error = kSharingViolation;

@@ -98,6 +98,13 @@ void pressWithTheLookFailing(long call, int error, drevalon::testing::CallsWith 
 // opendir opens the directory with O_DIRECTORY, which no file open uses.
 constexpr drevalon::testing::CallsWith kDirectoryOpens{2, O_DIRECTORY};
 
+// A press in a directory where the report cannot be created.
+void pressForTheCreateError() {
+    fillWorkedExample();
+    press();
+    wentOn("the runtime error");
+}
+
 // The press, with memory running out part-way. The program may end only
 // once its event loop runs again.
 void pressLeaving(std::size_t left) {
@@ -193,19 +200,9 @@ const std::map<std::string, void (*)()> scenarios = {
     {"press-leaving-no-memory", [] { pressLeaving(0); }},
     {"press-leaving-20-kb", [] { pressLeaving(20000); }},
     {"press-leaving-48-kb", [] { pressLeaving(48000); }},
-    {"report-not-created",
-     [] {
-         fillWorkedExample();
-         press();
-         wentOn("the runtime error");
-     }},
+    {"report-not-created", pressForTheCreateError},
     // The box of the create error meets a fault of its own (see main).
-    {"fault-in-the-create-error-box",
-     [] {
-         fillWorkedExample();
-         press();
-         wentOn("the runtime error");
-     }},
+    {"fault-in-the-create-error-box", pressForTheCreateError},
     {"editor-look-out-of-memory",
      [] { pressWithTheLookFailing(SYS_openat, ENOMEM, kDirectoryOpens); }},
     {"editor-look-out-of-descriptors",
