@@ -25,13 +25,13 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
         a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
-// The look in the working directory failed. A directory that is gone or
-// that may not be read holds no AkelPad, as far as anyone can tell; any
-// other failure (memory, descriptors, the disk) is no answer, and takes the
-// runtime-error path instead of quietly starting another editor.
-void lookFailed(const char* call, int error) {
-    if (error == ENOENT || error == EACCES || error == ENOTDIR) return;
-    endWithFailedCall(call, error);
+// Whether a failed look still tells that there is no AkelPad: a directory
+// that is gone or that may not be read, or an entry that leads nowhere (a
+// dangling link, a loop of links, a door that is closed). Any other failure
+// (memory, descriptors, the disk) is no answer, and takes the runtime-error
+// path instead of quietly starting another editor.
+bool meansNoAkelPad(int error) {
+    return error == ENOENT || error == EACCES || error == ENOTDIR || error == ELOOP;
 }
 
 // The name of AkelPad in the working directory, as it is spelt there; empty
@@ -43,23 +43,33 @@ void lookFailed(const char* call, int error) {
 std::string akelPadHere() {
     DIR* directory = ::opendir(".");
     if (directory == nullptr) {
-        lookFailed("opendir", errno);
+        if (!meansNoAkelPad(errno)) endWithFailedCall("opendir", errno);
         return {};
     }
     std::vector<std::string> found;
+    const char* failedCall = "readdir";
+    int error = 0;
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(directory);
-        if (entry == nullptr) break;
+        if (entry == nullptr) {
+            error = errno;
+            break;
+        }
+        if (!sameIgnoringCase(entry->d_name, kAkelPad)) continue;
         struct stat status {};
-        if (sameIgnoringCase(entry->d_name, kAkelPad) && ::stat(entry->d_name, &status) == 0 &&
-            S_ISREG(status.st_mode))
-            found.emplace_back(entry->d_name);
+        if (::stat(entry->d_name, &status) == 0) {
+            if (S_ISREG(status.st_mode)) found.emplace_back(entry->d_name);
+        } else if (!meansNoAkelPad(errno)) {
+            failedCall = "stat";
+            error = errno;
+            break;
+        }
     }
-    const int error = errno;
+    // Closed on every road: the runtime-error path may need the descriptor.
     ::closedir(directory);
     if (error != 0) {
-        lookFailed("readdir", error);
+        if (!meansNoAkelPad(error)) endWithFailedCall(failedCall, error);
         return {};
     }
     return found.empty() ? std::string() : *std::ranges::min_element(found);

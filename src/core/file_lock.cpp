@@ -18,4 +18,8 @@ LockOutcome lockBy(int fd, std::chrono::steady_clock::time_point deadline) {
     return LockOutcome::Locked;
 }
 
+void unlock(int fd) {
+    ::flock(fd, LOCK_UN);
+}
+
 }  // namespace drevalon

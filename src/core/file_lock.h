@@ -20,4 +20,7 @@ inline constexpr std::chrono::milliseconds kLockWait{1000};
 // the deadline has passed; once at least, even past it.
 LockOutcome lockBy(int fd, std::chrono::steady_clock::time_point deadline);
 
+// Lets go of a lock that lockBy took, before the descriptor is closed.
+void unlock(int fd);
+
 }  // namespace drevalon

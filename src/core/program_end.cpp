@@ -1,7 +1,6 @@
 #include "program_end.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "file_lock.h"
+#include "reserve.h"
 #include "write_all.h"
 
 namespace drevalon {
@@ -35,7 +35,7 @@ constexpr int kMaxFrames = 32;
 Frame frames[kMaxFrames];
 int frameCount = 0;
 
-ErrorPresenter presenter = nullptr;
+std::atomic<ErrorPresenter> presenter{nullptr};
 
 bool passesQuietly(const FailureRecord& failure) {
     switch (failure.kind) {
@@ -85,7 +85,9 @@ std::string escapeHtml(std::string_view text) {
 // the end of the write or the cut it is locked, so that no copy cuts away
 // another's entry or gives the log a second head. A copy that cannot have
 // the lock in time, or a file system that keeps none, writes unlocked: the
-// entry matters more than the race.
+// entry matters more than the race. Either way the length is taken just
+// before the write, and a cut goes no further back: what another copy
+// appended while this one waited stays.
 void appendToLog(std::string_view entry) {
     const int fd = ::open(kLogName, O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) return;
@@ -93,8 +95,11 @@ void appendToLog(std::string_view entry) {
     const bool isFile = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
     const bool locked =
         isFile && lockBy(fd, std::chrono::steady_clock::now() + kLockWait) == LockOutcome::Locked;
-    // The length as the lock found it: another copy may have written since the open.
-    if (locked) ::fstat(fd, &status);
+    // Another copy may have written since the open.
+    if (isFile && ::fstat(fd, &status) != 0) {
+        ::close(fd);
+        return;
+    }
     std::string bytes;
     if (isFile && status.st_size == 0) bytes = kLogHead;
     bytes += entry;
@@ -102,7 +107,7 @@ void appendToLog(std::string_view entry) {
         // Nothing more can be done for the log; the box still shows.
     }
     // Other copies may write while this one's box is up.
-    if (locked) ::flock(fd, LOCK_UN);
+    if (locked) unlock(fd);
     // The log stays open for the process end to close: the document is
     // never ended, so the next entry joins the same body.
 }
@@ -206,6 +211,11 @@ void runtimeError(const FailureRecord& failure) {
     // the first one's entry stands, and no second box stacks on the first.
     static std::atomic_flag reporting;
     if (reporting.test_and_set()) releaseMainWindow();
+    releaseReserve();
+    // A shortage that an allocation met earlier would end the program from
+    // the box's own event loop, taking the box away; the failure reported
+    // here ends it anyway, once the user has read it.
+    takeMemoryShortage();
 
     const std::string message = messageLine(failure);
     const std::vector<std::string> calledFrom = calledFromLines();
@@ -214,10 +224,10 @@ void runtimeError(const FailureRecord& failure) {
     for (const std::string& line : calledFrom) entry += escapeHtml(line) + "<br>\n";
     appendToLog(entry + "<hr>\n");
 
-    if (presenter != nullptr) {
+    if (const ErrorPresenter show = presenter; show != nullptr) {
         std::string text = message + "\n";
         for (const std::string& line : calledFrom) text += "\n" + line;
-        presenter(text);
+        show(text);
     }
     std::_Exit(0);
 }

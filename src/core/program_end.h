@@ -56,14 +56,16 @@ FailureRecord programFault(FaultSource source, std::string what);
 std::string messageLine(const FailureRecord& failure);
 
 // Shows the failure to the user and returns once the user has closed it.
-// The window layer installs one; without it the path logs and ends.
+// It is called on the thread that met the failure. The window layer
+// installs one; without it the path logs and ends.
 using ErrorPresenter = void (*)(const std::string& text);
 void setErrorPresenter(ErrorPresenter presenter);
 
 // Returns only for the failures that give up quietly; for every other one
-// it appends an entry to "ErrorLog.Htm", shows the failure and ends the
-// process with exit code 0. A failure met while another one is being logged
-// or shown ends the process at once.
+// it hands back the reserve (reserve.h), appends an entry to
+// "ErrorLog.Htm", shows the failure and ends the process with exit code 0.
+// A failure met while another one is being logged or shown ends the
+// process at once.
 void runtimeError(const FailureRecord& failure);
 
 // Marks a routine on the chain of calls that an error log entry lists as

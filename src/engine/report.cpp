@@ -46,23 +46,28 @@ bool isOpen() {
     return writer.fd >= 0;
 }
 
-// A report that did not reach the file whole must not look like one: what
-// did arrive is cut away (as far as the file allows) before the failure is
-// reported.
+// A report that did not reach the file whole must not look like one.
 void fail(int osError) {
-    const int fd = writer.fd;
-    writer.fd = -1;
-    writer.text.clear();
-    if (::ftruncate(fd, 0) != 0) {
-        // A pipe or a device cannot be cut; the failure is reported all the same.
-    }
-    ::close(fd);
+    abandonReport();
     runtimeError(writeError(writer.name, osError));
 }
 
 // What a copy that finds the report held by another copy is told: DOS's
 // number for a sharing violation.
 constexpr int kSharingViolation = 32;
+
+// The report as openThisReport leaves it: open, or not with the OS error of
+// a create error.
+struct OpenedReport {
+    int fd = -1;
+    int error = 0;
+};
+
+// Not opened after all: the descriptor is closed, with the error kept.
+OpenedReport closedWith(int fd, int error) {
+    ::close(fd);
+    return {.error = error};
+}
 
 // Whether the name still names the file that was opened.
 bool stillNamed(const std::string& name, const struct stat& opened) {
@@ -80,9 +85,8 @@ bool stillNamed(const std::string& name, const struct stat& opened) {
 // the report would go to a file that no longer has its name, so the name is
 // opened again, within the same wait. A FIFO or a device has no length to
 // cut, and is neither cut nor locked: a device such as /dev/null is shared
-// by every program on the machine. The descriptor, or -1 with the OS error
-// of a create error in `error`.
-int openThisReport(const std::string& name, int& error) {
+// by every program on the machine.
+OpenedReport openThisReport(const std::string& name) {
     const auto deadline = std::chrono::steady_clock::now() + kLockWait;
     for (;;) {
         // The descriptor never blocks: a FIFO of that name fails the open at
@@ -90,43 +94,29 @@ int openThisReport(const std::string& name, int& error) {
         // up fails (EAGAIN) instead of freezing the window. No O_TRUNC: the
         // file is cut only once it is this report's.
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
-        if (fd < 0) {
-            error = errno;
-            return -1;
-        }
+        if (fd < 0) return {.error = errno};
         struct stat opened {};
-        if (::fstat(fd, &opened) != 0) {
-            error = errno;
-            ::close(fd);
-            return -1;
-        }
-        if (!S_ISREG(opened.st_mode)) return fd;
+        if (::fstat(fd, &opened) != 0) return closedWith(fd, errno);
+        if (!S_ISREG(opened.st_mode)) return {.fd = fd};
         // Any refusal but "held" (a file system that keeps no locks) must
         // not cost the user the report: it is written unlocked, as a lone
         // copy would write it.
         switch (lockBy(fd, deadline)) {
             case LockOutcome::Held:
-                ::close(fd);
-                error = kSharingViolation;
-                return -1;
+                return closedWith(fd, kSharingViolation);
             case LockOutcome::Locked:
                 if (stillNamed(name, opened)) break;
+                if (std::chrono::steady_clock::now() >= deadline)
+                    return closedWith(fd, kSharingViolation);
                 ::close(fd);
-                if (std::chrono::steady_clock::now() >= deadline) {
-                    error = kSharingViolation;
-                    return -1;
-                }
                 continue;
             case LockOutcome::Unlockable:
                 break;
         }
         while (::ftruncate(fd, 0) != 0) {
-            if (errno == EINTR) continue;
-            error = errno;
-            ::close(fd);
-            return -1;
+            if (errno != EINTR) return closedWith(fd, errno);
         }
-        return fd;
+        return {.fd = fd};
     }
 }
 
@@ -207,15 +197,25 @@ void REPORT_OPEN(std::string_view name) {
     // Others may read the file meanwhile. POSIX has no share mode that
     // would keep every writer out; the lock (openThisReport) keeps out
     // other copies of the program.
-    int error = 0;
-    const int fd = openThisReport(writer.name, error);
-    if (fd < 0) {
-        runtimeError(createError(writer.name, error));
+    const OpenedReport opened = openThisReport(writer.name);
+    if (opened.fd < 0) {
+        runtimeError(createError(writer.name, opened.error));
         return;
     }
-    writer.fd = fd;
+    writer.fd = opened.fd;
     writer.text.clear();
     writer.text.reserve(kReportCapacity);
+}
+
+void abandonReport() {
+    if (!isOpen()) return;
+    const int fd = writer.fd;
+    writer.fd = -1;
+    writer.text.clear();
+    if (::ftruncate(fd, 0) != 0) {
+        // A pipe or a device cannot be cut; the report is let go all the same.
+    }
+    ::close(fd);
 }
 
 void REPORT_LINE(std::initializer_list<ReportItem> items) {

@@ -54,6 +54,11 @@ void REPORT_LINE(std::initializer_list<ReportItem> items);
 // whole is never passed on as complete.
 void REPORT_CLOSE();
 
+// Lets go of a report that cannot be finished: what arrived of it is cut
+// away (as far as the file allows) and the file is closed, its lock with
+// it. Nothing while closed.
+void abandonReport();
+
 // The pieces, read from the loan state as it stands.
 void writeHeader(const LoanState& state);
 void writeRow(const LoanState& state, const Number& principal, const Number& interest,

@@ -13,11 +13,19 @@ void writeReport(LoanState& s) {
     s.PMT = NUM_ROUND(s.PMT, 2);
     const Number BAL = s.LOAN;
     if (s.LMONTH == 0) s.LMONTH = kDefaultMonthLimit;
-    REPORT_OPEN(kReportName);
-    writeHeader(s);
-    runSchedule(s, BAL);
-    writeTotals(s);
-    REPORT_CLOSE();
+    try {
+        REPORT_OPEN(kReportName);
+        writeHeader(s);
+        runSchedule(s, BAL);
+        writeTotals(s);
+        REPORT_CLOSE();
+    } catch (...) {
+        // A fault part-way (memory running out, say) ends the program in the
+        // "Program Error" box, which waits for the user: the report must not
+        // wait there with it, half made and locked against every other copy.
+        abandonReport();
+        throw;
+    }
 }
 
 }  // namespace

@@ -13,7 +13,8 @@ namespace drevalon::toolkit {
 // the command line only the program's name is used.
 // From the start every fault that escapes the program's code, std::terminate
 // and, once the application object exists, a fatal message of Qt and memory
-// running out take the runtime-error path.
+// running out take the runtime-error path, for which memory and descriptors
+// are held back from the start.
 int START(int argc, char** argv, void (*programMain)());
 
 // The two halves of START's set-up, for hosts that make their own

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QThread>
 
 namespace drevalon::toolkit {
 namespace {
@@ -22,6 +23,10 @@ void showBox(QMessageBox::Icon icon, const char* title, const std::string& text)
 }  // namespace
 
 void showProgramError(const std::string& text) {
+    // The box is a window, which only the GUI thread may show; a failure
+    // elsewhere is logged alone.
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (application == nullptr || QThread::currentThread() != application->thread()) return;
     showBox(QMessageBox::Critical, "Program Error", text);
 }
 

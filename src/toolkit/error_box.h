@@ -7,7 +7,8 @@
 namespace drevalon::toolkit {
 
 // Both show text in a modal box owned by the active window, if any, and
-// return once the user has closed it.
+// return once the user has closed it. The "Program Error" box shows only on
+// the GUI thread; on any other it returns at once.
 void showProgramError(const std::string& text);
 void showWarning(const char* title, const std::string& text);
 

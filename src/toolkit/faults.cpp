@@ -1,16 +1,14 @@
 #include "faults.h"
 
 #include <QAbstractEventDispatcher>
-#include <QCoreApplication>
-#include <QThread>
 
 #include <cerrno>
 #include <exception>
 #include <new>
 #include <string>
 
-#include "memory_reserve.h"
 #include "program_end.h"
+#include "reserve.h"
 
 namespace drevalon::toolkit {
 namespace {
@@ -25,24 +23,12 @@ std::string whatOf(const std::exception_ptr& fault) {
     }
 }
 
-bool onGuiThread() {
-    const QCoreApplication* application = QCoreApplication::instance();
-    return application != nullptr && QThread::currentThread() == application->thread();
-}
-
 [[noreturn]] void endWithFault(const FailureRecord& fault) {
-    // The box is a window, which only the GUI thread may show; elsewhere the
-    // fault is logged alone.
-    if (!onGuiThread()) setErrorPresenter(nullptr);
     runtimeError(fault);
     releaseMainWindow();  // not reached: a program fault is never passed over
 }
 
 [[noreturn]] void endOnTerminate() {
-    // The fault may be memory running out where no allocation asked for
-    // the reserve (Qt's checks of malloc throw std::bad_alloc themselves):
-    // the entry and the box need it back.
-    releaseMemoryReserve();
     const std::exception_ptr current = std::current_exception();
     endWithFault(programFault(FaultSource::Terminate,
                               current ? whatOf(current) : "terminate called without an exception"));
@@ -69,7 +55,6 @@ void runProgramCode(const Action& code) {
         code();
         return;
     } catch (...) {
-        releaseMemoryReserve();  // as on std::terminate
         fault = std::current_exception();
     }
     // Out of the handler first: the box runs an event loop of its own.
@@ -77,9 +62,6 @@ void runProgramCode(const Action& code) {
 }
 
 void endWithFailedCall(const std::string& call, int error) {
-    // Memory may have run out where no allocation asked for the reserve (a
-    // plain malloc of the C library's): the entry and the box need it back.
-    releaseMemoryReserve();
     if (error == ENOMEM) endWithFault(programFault(FaultSource::ProgramCode, "out of memory"));
     FailureRecord fault = programFault(FaultSource::ProgramCode, call);
     fault.osError = error;
@@ -95,7 +77,6 @@ void catchFatalMessages() {
 }
 
 void catchMemoryShortage() {
-    holdMemoryReserve();
     // The event loop of the GUI thread, about to wait or just woken, at
     // every level, the box's own included.
     const QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance();

@@ -11,6 +11,7 @@
 #include "error_box.h"
 #include "faults.h"
 #include "program_end.h"
+#include "reserve.h"
 #include "write_signals.h"
 
 namespace drevalon::toolkit {
@@ -43,6 +44,9 @@ void initialise() {
 
 int START(int argc, char** argv, void (*programMain)()) {
     catchTerminate();
+    // Before anything else takes a descriptor, so that the reserve's
+    // descriptors have the lowest numbers.
+    holdReserve();
     prepareEnvironment();
     // The program reads no command line: Qt would act on its own options
     // (-platform, -reverse, -qwindowtitle, -geometry ...), so it is given

@@ -36,11 +36,11 @@ inline QString iconName(QMessageBox::Icon icon) {
 }
 
 // Reports each box as "box: TITLE | ICON | BUTTONS | MODALITY" and one
-// "box text:" line per line of its text, then closes it with OK, or runs
-// `insteadOfOk` while it is up, when given.
-inline void closeBoxesWhenShown(void (*insteadOfOk)() = nullptr) {
+// "box text:" line per line of its text, runs `beforeOk` while it is up,
+// when given, then closes it with OK.
+inline void closeBoxesWhenShown(void (*beforeOk)() = nullptr) {
     auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, [insteadOfOk] {
+    QObject::connect(poll, &QTimer::timeout, [beforeOk] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr || !box->isVisible()) return;
         const bool onlyOk = box->buttons().size() == 1 && box->button(QMessageBox::Ok) != nullptr;
@@ -48,7 +48,7 @@ inline void closeBoxesWhenShown(void (*insteadOfOk)() = nullptr) {
                 .arg(box->windowTitle(), iconName(box->icon()), onlyOk ? "OK" : "other buttons",
                      box->windowModality() == Qt::ApplicationModal ? "modal" : "not modal"));
         for (const QString& line : box->text().split('\n')) say("box text: " + line);
-        if (insteadOfOk != nullptr) return insteadOfOk();
+        if (beforeOk != nullptr) beforeOk();
         box->button(QMessageBox::Ok)->click();
     });
     poll->start(10);

@@ -2,11 +2,13 @@
 // window from inside the message loop, for a parent process to watch how
 // it ends. Usage: drevalon_ways_out_driver SCENARIO [--as-nobody]
 //
-// It reports on standard output: "viewer PROGRAM" for a viewer launch, and
-// "box:" lines for every box, which it closes with OK. It ends with exit code 3
-// when the program went on after the way out, and 4 when the scenario never
-// finished.
+// It reports on standard output: "viewer PROGRAM" for a viewer launch,
+// "box:" lines for every box, which it closes with OK, and "report held while
+// the box is up" when another copy of the program would find the report
+// locked meanwhile. It ends with exit code 3 when the program went on after
+// the way out, and 4 when the scenario never finished.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -15,9 +17,11 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <new>
 #include <string>
 
 #include "Drevalon_30.h"
@@ -64,6 +68,21 @@ rlim_t addressSpaceInUse() {
     wentOn("no VmSize");
 }
 
+void limitAddressSpaceTo(rlim_t size) {
+    const rlimit limit{size, size};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) wentOn("no address-space limit");
+}
+
+// The descriptor limit at the number of the lowest free descriptor: every
+// one below it is taken, so from here on no open can have one. (A parent
+// may leave some open with higher numbers; they stay.)
+void leaveNoDescriptor() {
+    const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ::close(lowestFree);
+    const rlimit limit{static_cast<rlim_t>(lowestFree), static_cast<rlim_t>(lowestFree)};
+    if (lowestFree < 0 || ::setrlimit(RLIMIT_NOFILE, &limit) != 0) wentOn("no descriptor limit");
+}
+
 void* volatile heapTaken = nullptr;
 
 // The address-space limit at the size the process has now, and the free
@@ -71,9 +90,7 @@ void* volatile heapTaken = nullptr;
 // needs more than that from here on fails to allocate.
 void leaveMemory(std::size_t left) {
     void* spared = left > 0 ? std::malloc(left) : nullptr;
-    const rlim_t size = addressSpaceInUse();
-    const rlimit limit{size, size};
-    if (::setrlimit(RLIMIT_AS, &limit) != 0) wentOn("no address-space limit");
+    limitAddressSpaceTo(addressSpaceInUse());
     // Each block holds the one before: kept, the chain cannot be optimised
     // away.
     for (std::size_t block = 1 << 20; block >= sizeof(void*); block /= 2)
@@ -98,12 +115,44 @@ void pressWithTheLookFailing(long call, int error, drevalon::testing::CallsWith 
 // opendir opens the directory with O_DIRECTORY, which no file open uses.
 constexpr drevalon::testing::CallsWith kDirectoryOpens{2, O_DIRECTORY};
 
-// A press in a directory where the report cannot be created.
-void pressForTheCreateError() {
+// A press in a directory where the report cannot be created, with the
+// limit that `limit`, if given, sets just before it.
+void pressForTheCreateError(void (*limit)() = nullptr) {
     fillWorkedExample();
+    if (limit != nullptr) limit();
     press();
     wentOn("the runtime error");
 }
+
+// What another copy of the program would find while a box is up.
+void sayIfTheReportIsHeld() {
+    const int fd = ::open("Drevalon.txt", O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        say("report held while the box is up");
+    ::close(fd);
+}
+
+// Once armed, the next allocation through new of this size or more throws,
+// as one does once memory has run out and the reserve is spent: the first
+// is the report's buffer, taken with the report open.
+constexpr std::size_t kReportBufferSize = 40 * 1024;
+std::atomic<bool> failReportBuffer{false};
+
+}  // namespace
+
+// The standard operator new, but for the allocation that is made to fail.
+void* operator new(std::size_t size) {
+    if (size >= kReportBufferSize && failReportBuffer.exchange(false)) throw std::bad_alloc();
+    for (;;) {
+        if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+        const std::new_handler handler = std::get_new_handler();
+        if (handler == nullptr) throw std::bad_alloc();
+        handler();
+    }
+}
+
+namespace {
 
 // The press, with memory running out part-way. The program may end only
 // once its event loop runs again.
@@ -200,15 +249,36 @@ const std::map<std::string, void (*)()> scenarios = {
     {"press-leaving-no-memory", [] { pressLeaving(0); }},
     {"press-leaving-20-kb", [] { pressLeaving(20000); }},
     {"press-leaving-48-kb", [] { pressLeaving(48000); }},
-    {"report-not-created", pressForTheCreateError},
+    {"press-losing-the-report-buffer",
+     [] {
+         fillWorkedExample();
+         failReportBuffer = true;
+         press();
+         QTest::qWait(2000);
+         wentOn("the report's buffer running out");
+     }},
+    {"report-not-created", [] { pressForTheCreateError(); }},
+    // What the box needs must come from the reserve.
+    {"report-not-created-at-the-memory-limit",
+     [] { pressForTheCreateError([] { limitAddressSpaceTo(addressSpaceInUse() + 64 * 1024); }); }},
+    {"report-not-created-at-the-descriptor-limit",
+     [] { pressForTheCreateError(leaveNoDescriptor); }},
     // The box of the create error meets a fault of its own (see main).
-    {"fault-in-the-create-error-box", pressForTheCreateError},
+    {"fault-in-the-create-error-box", [] { pressForTheCreateError(); }},
     {"editor-look-out-of-memory",
      [] { pressWithTheLookFailing(SYS_openat, ENOMEM, kDirectoryOpens); }},
     {"editor-look-out-of-descriptors",
      [] { pressWithTheLookFailing(SYS_openat, EMFILE, kDirectoryOpens); }},
     {"editor-look-denied", [] { pressWithTheLookFailing(SYS_openat, EACCES, kDirectoryOpens); }},
     {"editor-look-unreadable", [] { pressWithTheLookFailing(SYS_getdents64, EIO); }},
+    {"editor-look-stat-failing",
+     [] {
+         // stat of a name, not fstat of a descriptor (AT_EMPTY_PATH), which
+         // the report's open needs; so does the check of the report's name
+         // once it is locked, which a file system without locks skips.
+         drevalon::testing::failSystemCall(SYS_flock, ENOLCK);
+         pressWithTheLookFailing(SYS_newfstatat, EIO, {3, AT_EMPTY_PATH, true});
+     }},
 };
 
 void play() {
@@ -236,7 +306,7 @@ int main(int argc, char** argv) {
         if (scenario == "fault-in-the-create-error-box")
             closeBoxesWhenShown([] { qFatal("a second fault while the box is up"); });
         else
-            closeBoxesWhenShown();
+            closeBoxesWhenShown(sayIfTheReportIsHeld);
         // A window that the platform refuses never becomes active: only
         // the box is there to watch.
         if (scenario != "window-refused") QTimer::singleShot(0, play);

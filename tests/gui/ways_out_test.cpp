@@ -81,6 +81,7 @@ class WaysOutTest : public QObject {
         QTest::newRow("no memory left at all, not even for the log entry") << "press-leaving-no-memory";
         QTest::newRow("20 KB left: the report's buffer in the press's own code runs out") << "press-leaving-20-kb";
         QTest::newRow("48 KB left: Qt runs out while painting the pressed button") << "press-leaving-48-kb";
+        QTest::newRow("the report's buffer cannot be had with the report open") << "press-losing-the-report-buffer";
         // clang-format on
     }
 
@@ -102,10 +103,13 @@ class WaysOutTest : public QObject {
             const QStringList logged = errorLogLines().filter(outOfMemory);
             QVERIFY2(logged.size() == 1, qPrintable(seen));
             QVERIFY2(run.output.contains("box text: " + logged[0]), qPrintable(seen));
-            // A press that got as far as the report wrote it whole.
+            // A press that got as far as the report wrote it whole, or let
+            // it go cut to nothing before the box.
             QVERIFY2(!std::filesystem::exists("Drevalon.txt") ||
-                         std::filesystem::file_size("Drevalon.txt") == 1281u,
+                         std::filesystem::file_size("Drevalon.txt") == 1281u ||
+                         std::filesystem::file_size("Drevalon.txt") == 0u,
                      qPrintable(seen));
+            QVERIFY2(!run.output.contains("report held while the box is up"), qPrintable(seen));
         }
     }
 
@@ -129,10 +133,13 @@ class WaysOutTest : public QObject {
         QTest::newRow("guard at payment 602") << "guard" << "earlier report" << "guard" << "" << "";
         QTest::newRow("report name taken by a directory") << "report-not-created" << "directory" << "directory" << "" << "Error TERM/2013  Create error: Drevalon.txt (DOS Error 21)";
         QTest::newRow("read-only report") << "report-not-created" << "read-only report" << "earlier" << "" << "Error TERM/2013  Create error: Drevalon.txt (DOS Error 13)";
+        QTest::newRow("a create error with the address-space limit just above the size") << "report-not-created-at-the-memory-limit" << "directory" << "directory" << "" << "Error TERM/2013  Create error: Drevalon.txt (DOS Error 21)";
+        QTest::newRow("a create error with no descriptor left") << "report-not-created-at-the-descriptor-limit" << "nothing" << "none" << "" << "Error TERM/2013  Create error: Drevalon.txt (DOS Error 24)";
         QTest::newRow("a second fault while the create error is shown ends at once") << "fault-in-the-create-error-box" << "directory" << "directory" << "" << "Error TERM/2013  Create error: Drevalon.txt (DOS Error 21)";
         QTest::newRow("the look for AkelPad out of memory") << "editor-look-out-of-memory" << "AkelPad.exe" << "worked example" << "" << "Error TOOLKIT/1001  Program fault: out of memory";
         QTest::newRow("the look for AkelPad out of descriptors") << "editor-look-out-of-descriptors" << "AkelPad.exe" << "worked example" << "" << "Error TOOLKIT/1001  Program fault: opendir (DOS Error 24)";
         QTest::newRow("the look for AkelPad failing to read the directory") << "editor-look-unreadable" << "AkelPad.exe" << "worked example" << "" << "Error TOOLKIT/1001  Program fault: readdir (DOS Error 5)";
+        QTest::newRow("the look for AkelPad failing to stat a match") << "editor-look-stat-failing" << "AkelPad.exe" << "worked example" << "" << "Error TOOLKIT/1001  Program fault: stat (DOS Error 5)";
         QTest::newRow("a directory that may not be read holds no AkelPad") << "editor-look-denied" << "AkelPad.exe" << "worked example" << "xdg-open" << "";
         // clang-format on
     }
@@ -183,6 +190,7 @@ class WaysOutTest : public QObject {
         QCOMPARE(run.output.filter(QRegularExpression("^box: ")),
                  QStringList{"box: Program Error | critical | OK | modal"});
         QVERIFY(run.output.contains("box text: " + logged));
+        QVERIFY(!run.output.contains("report held while the box is up"));
         const QRegularExpression calledFromTheHandler(
             "^(box text: )?Called from LOAN_GOOD\\(\\d+\\)$");
         QCOMPARE(run.output.filter(calledFromTheHandler).size(), 1);

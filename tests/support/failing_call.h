@@ -1,6 +1,7 @@
 // One system call made to fail, for a child process that must meet what
 // no file system here does on demand: one that keeps no locks, a file that
-// cannot be cut, a directory that cannot be opened for want of memory.
+// cannot be cut, a directory that cannot be opened for want of memory. Two
+// such calls may be failed one after the other; the filters stack.
 #pragma once
 
 #include <linux/audit.h>
@@ -16,10 +17,12 @@
 namespace drevalon::testing {
 
 // Which calls of that number fail: those whose argument `argument` (from 0)
-// has one of the bits of `bits` set; every call when `bits` is 0.
+// has one of the bits of `bits` set, or with `without` none of them; every
+// call when `bits` is 0.
 struct CallsWith {
     unsigned argument = 0;
     std::uint32_t bits = 0;
+    bool without = false;
 };
 
 // From now on, for the rest of this process, the system call `number`
@@ -40,7 +43,10 @@ inline void failSystemCall(long number, int error, CallsWith which = {}) {
         // The argument's low half, which holds the flags.
         const auto low = offsetof(seccomp_data, args) + which.argument * sizeof(std::uint64_t);
         filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, static_cast<unsigned>(low)));
-        filter.push_back(BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, which.bits, 0, 1));
+        // Past the next instruction, which fails the call, when it is to run.
+        const unsigned char withBits = which.without ? 1 : 0;
+        filter.push_back(BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, which.bits, withBits,
+                                  static_cast<unsigned char>(1 - withBits)));
     }
     filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (error & SECCOMP_RET_DATA)));
     filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
