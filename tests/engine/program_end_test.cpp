@@ -9,10 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "failing_call.h"
@@ -412,6 +414,45 @@ TEST_F(SharedLog, ManyCopiesMakingANewLogGiveItOneHeadAndEveryEntry) {
         if (!whole) ++spoilt;
     }
     EXPECT_EQ(spoilt, 0) << "of " << kTries << " tries";
+}
+
+// Whether the process has the file open on a descriptor other than `besides`.
+bool hasOpen(pid_t pid, const std::filesystem::path& file, int besides) {
+    std::error_code error;
+    for (const auto& link :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        if (link.path().filename() == std::to_string(besides)) continue;
+        if (std::filesystem::read_symlink(link.path(), error) == file) return true;
+    }
+    return false;
+}
+
+// A copy stopped while it holds the lock keeps the other one waiting past
+// its wait; meanwhile it appends. The waiting copy then writes unlocked,
+// under a file-size limit that its entry does not fit: cutting it out again
+// must not cut away what the holder appended since the open.
+TEST_F(SharedLog, AnUnlockedCopyCuttingItsEntryOutLeavesTheHoldersEntry) {
+    const std::string earlier(1000, 'l');
+    const std::string holders = "<p>the holder's entry, past the size limit</p>\n";
+    writeFile("ErrorLog.Htm", earlier);
+    const int holder = ::open("ErrorLog.Htm", O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    const pid_t copy = ::fork();
+    if (copy == 0) failAsCopy(0, true);
+    const auto log = std::filesystem::current_path() / "ErrorLog.Htm";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!hasOpen(copy, log, holder)) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the copy never opened the log";
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(::write(holder, holders.data(), holders.size()),
+              static_cast<ssize_t>(holders.size()));
+    int status = 0;
+    ASSERT_EQ(::waitpid(copy, &status, 0), copy);
+    ::close(holder);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(readFile("ErrorLog.Htm"), earlier + holders);
 }
 
 TEST(ReleaseDeathTest, EndsAtOnceWithExitCodeZeroAndRunsNothingAfter) {

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <exception>
 #include <functional>
@@ -31,6 +33,7 @@ using drevalon::testing::windowNamed;
 namespace {
 
 std::string scenario;
+std::atomic<bool> firstBoxUp{false};
 
 void callWithoutExceptions(const std::function<void()>& code) noexcept {
     code();
@@ -74,6 +77,23 @@ void defineFaultyWindow() {
         {.name = "B5", .parent = "Form_1", .x = 110, .y = 100, .caption = "Thread", .onClick = [] {
              std::thread([] { throw std::runtime_error("thrown on a thread of its own"); }).join();
          }});
+    DEFINEBUTTON(
+        {.name = "B6", .parent = "Form_1", .x = 110, .y = 130, .caption = "Two", .onClick = [] {
+             std::thread([] {
+                 while (!firstBoxUp.load(std::memory_order_relaxed))
+                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                 throw std::runtime_error("the second fault, on a thread of its own");
+             }).detach();
+             throw std::runtime_error("the first fault");
+         }});
+}
+
+// The box stays up a while once it is seen, for the second fault to meet it.
+// Relaxed: the second thread learns of the box without synchronising with
+// the first fault's road, so a race between them is not hidden.
+void holdTheFirstBox() {
+    firstBoxUp.store(true, std::memory_order_relaxed);
+    QTest::qSleep(1000);
 }
 
 void click(const char* button) {
@@ -86,6 +106,7 @@ const std::map<std::string, void (*)()> scenarios = {
     {"click-raising-a-fatal-message", [] { click("B3"); }},
     {"click-throwing-through-noexcept", [] { click("B4"); }},
     {"click-throwing-on-another-thread", [] { click("B5"); }},
+    {"second-fault-on-another-thread-while-the-box-is-up", [] { click("B6"); }},
     {"typing-into-the-text-box", [] { QTest::keyClicks(controlNamed("Form_1", "T1"), "1"); }},
     {"changing-the-date",
      [] { controlNamed<QDateEdit>("Form_1", "D1")->setDate(QDate(2024, 3, 15)); }},
@@ -112,7 +133,10 @@ void play() {
 int main(int argc, char** argv) {
     if (argc > 1) scenario = argv[1];
     return START(argc, argv, [] {
-        closeBoxesWhenShown();
+        if (scenario == "second-fault-on-another-thread-while-the-box-is-up")
+            closeBoxesWhenShown(holdTheFirstBox);
+        else
+            closeBoxesWhenShown();
         QTimer::singleShot(20000, [] {
             say("timeout");
             std::_Exit(4);

@@ -30,6 +30,7 @@ class FaultsTest : public QObject {
         QTest::newRow("std::terminate called by an action") << "click-calling-terminate" << "Error TOOLKIT/1002  Program fault: terminate called without an exception" << true;
         QTest::newRow("exception through a noexcept function reaches the terminate net") << "click-throwing-through-noexcept" << "Error TOOLKIT/1002  Program fault: thrown where none may pass" << true;
         QTest::newRow("exception on another thread is logged without a box") << "click-throwing-on-another-thread" << "Error TOOLKIT/1002  Program fault: thrown on a thread of its own" << false;
+        QTest::newRow("a fault on another thread while the first fault's box is up ends at once") << "second-fault-on-another-thread-while-the-box-is-up" << "Error TOOLKIT/1001  Program fault: the first fault" << true;
         QTest::newRow("Qt fatal message after start-up") << "click-raising-a-fatal-message" << "Error TOOLKIT/1003  Program fault: the window system gave up" << true;
         // clang-format on
     }
@@ -55,7 +56,7 @@ class FaultsTest : public QObject {
             QVERIFY(run.output.filter(QRegularExpression("^box")).isEmpty());
         }
         const QStringList log = errorLogLines();
-        QCOMPARE(log.count(logged), 1);
+        QCOMPARE(log.filter(QRegularExpression("^Error ")), QStringList{logged});
         QVERIFY(log.indexOf(logged) > 0 && log[log.indexOf(logged) - 1].startsWith("Date:"));
     }
 };
