@@ -45,8 +45,8 @@ bool passesSecondCheck(const LoanState& state);
 
 // An amount, rate or payment that reads as infinity (a value above about
 // 1.8e308) passes both checks, but no schedule can be worked out from it:
-// its interest would be NaN, and the report would look complete and be
-// wrong. Such a loan is refused after the second check, before any
+// its interest would be infinite or NaN, and the report would look complete
+// and be wrong. Such a loan is refused after the second check, before any
 // arithmetic.
 bool loanIsFinite(const LoanState& state);
 

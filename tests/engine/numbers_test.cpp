@@ -266,7 +266,10 @@ INSTANTIATE_TEST_SUITE_P(
                "bits 0x0000000000000001"},
         ValRow{"BelowHalfTheSmallestDenormalIsZero", "0." + zeros(323) + "24", "double 0"},
         ValRow{"NegativeUnderflowKeepsItsSign", "-0." + zeros(700) + "1", "double -0"},
-        ValRow{"DigitsPastTheDoubleRangeStayInfinite", "1" + zeros(400) + ".5", "double inf"}),
+        ValRow{"DigitsPastTheDoubleRangeStayInfinite", "1" + zeros(400) + ".5", "double inf"},
+        // 1e308 is a number, but the zero after the point counts as a digit
+        // before the point is divided out.
+        ValRow{"ADigitAfterThePointCountsTowardInfinity", "1" + zeros(308) + ".0", "double inf"}),
     RowName());
 
 TEST(NumVal, NegativeIntegerZeroIsPlainZero) {
