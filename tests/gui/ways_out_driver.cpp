@@ -78,9 +78,10 @@ void limitAddressSpaceTo(rlim_t size) {
 // may leave some open with higher numbers; they stay.)
 void leaveNoDescriptor() {
     const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (lowestFree < 0) wentOn("no descriptor to find the lowest free one by");
     ::close(lowestFree);
     const rlimit limit{static_cast<rlim_t>(lowestFree), static_cast<rlim_t>(lowestFree)};
-    if (lowestFree < 0 || ::setrlimit(RLIMIT_NOFILE, &limit) != 0) wentOn("no descriptor limit");
+    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) wentOn("no descriptor limit");
 }
 
 void* volatile heapTaken = nullptr;
