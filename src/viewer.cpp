@@ -27,9 +27,9 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
 
 // Whether a failed look still tells that there is no AkelPad: a directory
 // that is gone or that may not be read, or an entry that leads nowhere (a
-// dangling link, a loop of links, a door that is closed). Any other failure
-// (memory, descriptors, the disk) is no answer, and takes the runtime-error
-// path instead of quietly starting another editor.
+// dangling link, a loop of links, a name that may not be looked at). Any
+// other failure (memory, descriptors, the disk) is no answer, and takes the
+// runtime-error path instead of quietly starting another editor.
 bool meansNoAkelPad(int error) {
     return error == ENOENT || error == EACCES || error == ENOTDIR || error == ELOOP;
 }

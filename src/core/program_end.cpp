@@ -215,7 +215,7 @@ void runtimeError(const FailureRecord& failure) {
     // A shortage that an allocation met earlier would end the program from
     // the box's own event loop, taking the box away; the failure reported
     // here ends it anyway, once the user has read it.
-    takeMemoryShortage();
+    clearMemoryShortage();
 
     const std::string message = messageLine(failure);
     const std::vector<std::string> calledFrom = calledFromLines();

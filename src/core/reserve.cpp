@@ -16,8 +16,13 @@ namespace {
 constexpr std::size_t kMemorySize = 8u << 20;
 constexpr int kDescriptorCount = 3;
 
+// Every slot starts empty, however many there are: 0 would be a descriptor.
+struct DescriptorSlot {
+    std::atomic<int> fd{-1};
+};
+
 std::atomic<void*> memory{nullptr};
-std::atomic<int> descriptors[kDescriptorCount] = {-1, -1, -1};
+DescriptorSlot descriptors[kDescriptorCount];
 std::atomic<bool> shortage{false};
 
 // Called by operator new, on any thread, when the heap has nothing left:
@@ -33,7 +38,7 @@ void onAllocationFailed() {
 }  // namespace
 
 void holdReserve() {
-    for (std::atomic<int>& held : descriptors) held = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    for (DescriptorSlot& held : descriptors) held.fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     void* mapped =
         ::mmap(nullptr, kMemorySize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (mapped == MAP_FAILED) return;
@@ -42,13 +47,17 @@ void holdReserve() {
 }
 
 void releaseReserve() {
-    for (std::atomic<int>& held : descriptors)
-        if (const int fd = held.exchange(-1); fd >= 0) ::close(fd);
+    for (DescriptorSlot& held : descriptors)
+        if (const int fd = held.fd.exchange(-1); fd >= 0) ::close(fd);
     if (void* mapped = memory.exchange(nullptr)) ::munmap(mapped, kMemorySize);
 }
 
 bool takeMemoryShortage() {
     return shortage.exchange(false);
+}
+
+void clearMemoryShortage() {
+    shortage = false;
 }
 
 }  // namespace drevalon

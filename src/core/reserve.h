@@ -38,4 +38,7 @@ void releaseReserve();
 // true once.
 bool takeMemoryShortage();
 
+// Forgets that a failed allocation took the reserve.
+void clearMemoryShortage();
+
 }  // namespace drevalon

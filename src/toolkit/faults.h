@@ -24,9 +24,10 @@ void catchTerminate();
 // Fatal messages of Qt, from the moment the application object exists.
 void catchFatalMessages();
 
-// Memory running out, from the moment the application object exists. The
-// allocation that fails first is served from a reserve, and the program
-// ends once the event loop is back, where no code of Qt's is half done.
+// Memory running out, from the moment the application object exists: the
+// allocation that fails first is served from the reserve held since the
+// start (reserve.h), and the program ends once the event loop is back,
+// where no code of Qt's is half done.
 void catchMemoryShortage();
 
 }  // namespace drevalon::toolkit

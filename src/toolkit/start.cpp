@@ -1,7 +1,10 @@
 // The toolkit's start: everything the program relies on before its first
 // statement.
+#include <fcntl.h>
+#include <unistd.h>
 #include <QApplication>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -16,6 +19,19 @@
 
 namespace drevalon::toolkit {
 namespace {
+
+// A standard descriptor that the program was started without (`2>&-`)
+// would be the next file opened: the reserve's first, and once the reserve
+// is handed back the error log, where whatever Qt writes to standard error
+// would land after the entry. Each closed one gets /dev/null for good, as
+// Unix programs do, and the programs started from here inherit it.
+void openClosedStandardDescriptors() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            // The lower ones are open by now, so this one takes fd.
+            ::open("/dev/null", O_RDWR);
+        }
+}
 
 // The name Qt knows the program by when the process was started without one.
 char kProgramName[] = "Drevalon";
@@ -44,6 +60,7 @@ void initialise() {
 
 int START(int argc, char** argv, void (*programMain)()) {
     catchTerminate();
+    openClosedStandardDescriptors();
     // Before anything else takes a descriptor, so that the reserve's
     // descriptors have the lowest numbers.
     holdReserve();

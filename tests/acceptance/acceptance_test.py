@@ -23,10 +23,14 @@ TITLE = "Drevalon -- Ver 3.0"
 CALCULATE = (260, 39)  # the middle of "Calculate", in the window's client area
 V1 = (160, 97, 80, 24)  # the first input's left, top, width and height there
 
-# A stand-in editor: it records its environment and the signals it
-# ignores, then its name, working directory and arguments, one line per
-# launch written at once, and ends. Once the line is there, all is.
+# A stand-in editor: it records the descriptors it was started with (the
+# shell's own, listed by a subshell before the shell opens any), its
+# environment and the signals it ignores, then its name, working directory
+# and arguments, one line per launch written at once, and ends. Once the
+# line is there, all is.
 FAKE_EDITOR = """#!/bin/sh
+(cd /proc/$$/fd && for fd in *; do printf '%s %s\\n' "$fd" "$(readlink "$fd")"; done) \\
+    > '{log}.descriptors'
 env > '{log}.environment'
 grep '^SigIgn:' /proc/$$/status > '{log}.signals'
 line="$(basename "$0")\t$PWD"
@@ -138,6 +142,11 @@ class Program:
         text = pathlib.Path(f"{self.launch_log}.environment").read_text()
         return dict(line.split("=", 1) for line in text.splitlines() if "=" in line)
 
+    def editor_descriptors(self):
+        """The started editor's descriptors, each with what it leads to."""
+        text = pathlib.Path(f"{self.launch_log}.descriptors").read_text()
+        return dict(line.split(" ", 1) for line in text.splitlines())
+
     def editor_ignored_signals(self):
         return ignored_signals(pathlib.Path(f"{self.launch_log}.signals").read_text())
 
@@ -193,6 +202,12 @@ class Acceptance(unittest.TestCase):
         # The program's own setting of Qt's scaling stays with the program.
         environment = pathlib.Path(f"{run.launch_log}.environment").read_text()
         self.assertNotIn("QT_ENABLE_HIGHDPI_SCALING", environment)
+        # The editor inherits the standard three alone; beyond them it holds
+        # only what the shell and faketime opened for themselves.
+        inherited = {fd: target for fd, target in run.editor_descriptors().items()
+                     if int(fd) > 2 and target != str(run.bin / "xdg-open")
+                     and not target.startswith("/dev/shm/faketime")}
+        self.assertEqual(inherited, {})
         SCREENSHOTS.mkdir(parents=True, exist_ok=True)
         self.x.screenshot(run.window, SCREENSHOTS / "worked-example.png")
         self.x.key("Escape")

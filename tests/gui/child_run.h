@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <functional>
 #include <string>
 
 #include "temp_dir.h"
@@ -17,11 +18,14 @@ struct ChildRun {
     QStringList output;
 };
 
-// Runs the driver in the current directory and waits up to a minute.
+// Runs the driver in the current directory and waits up to a minute;
+// `inChild`, when given, runs in the child just before the driver starts.
 inline ChildRun runChild(const QString& driver, const QStringList& arguments,
-                         const QProcessEnvironment& environment) {
+                         const QProcessEnvironment& environment,
+                         const std::function<void()>& inChild = {}) {
     QProcess child;
     child.setProcessEnvironment(environment);
+    if (inChild) child.setChildProcessModifier(inChild);
     child.setWorkingDirectory(QDir::currentPath());
     child.start(driver, arguments);
     ChildRun run;

@@ -89,8 +89,9 @@ void defineFaultyWindow() {
 }
 
 // The box stays up a while once it is seen, for the second fault to meet it.
-// Relaxed: the second thread learns of the box without synchronising with
-// the first fault's road, so a race between them is not hidden.
+// The row holds the guard against a second fault: the program ends at once,
+// the first fault's entry and box standing. It runs under no race detector,
+// so it tells nothing of data races between the two faults' roads.
 void holdTheFirstBox() {
     firstBoxUp.store(true, std::memory_order_relaxed);
     QTest::qSleep(1000);

@@ -3,10 +3,12 @@
 // it ends. Usage: drevalon_ways_out_driver SCENARIO [--as-nobody]
 //
 // It reports on standard output: "viewer PROGRAM" for a viewer launch,
-// "box:" lines for every box, which it closes with OK, and "report held while
-// the box is up" when another copy of the program would find the report
-// locked meanwhile. It ends with exit code 3 when the program went on after
-// the way out, and 4 when the scenario never finished.
+// "box:" lines for every box, which it closes with OK, "report held while
+// the box is up" or "log held ..." when another copy of the program would
+// find the report or the log locked meanwhile, and "working directory held
+// ..." when a descriptor of the program's still has it open. It ends with
+// exit code 3 when the program went on after the way out, and 4 when the
+// scenario never finished.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -18,11 +20,13 @@
 #include <QtTest>
 
 #include <atomic>
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "Drevalon_30.h"
 #include "application.h"
@@ -125,13 +129,44 @@ void pressForTheCreateError(void (*limit)() = nullptr) {
     wentOn("the runtime error");
 }
 
-// What another copy of the program would find while a box is up.
-void sayIfTheReportIsHeld() {
-    const int fd = ::open("Drevalon.txt", O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+// What another copy of the program would find while a box is up: "report
+// held while the box is up" for the report, "log held ..." for the log.
+void sayIfHeld(const char* file, const QString& what) {
+    const int fd = ::open(file, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
-        say("report held while the box is up");
+        say(what + " held while the box is up");
     ::close(fd);
+}
+
+// Each descriptor by its number, with readlink alone: a look for the
+// editor that was made to fail may have taken getdents64 or stat with it.
+void sayIfTheWorkingDirectoryIsHeld() {
+    char here[PATH_MAX];
+    if (::getcwd(here, sizeof here) == nullptr) return;
+    for (int fd = 0; fd < 1024; ++fd) {
+        char target[PATH_MAX];
+        const std::string link = "/proc/self/fd/" + std::to_string(fd);
+        const ssize_t length = ::readlink(link.c_str(), target, sizeof target);
+        if (length > 0 && std::string_view(target, length) == here)
+            say("working directory held while the box is up");
+    }
+}
+
+void sayWhatIsHeld() {
+    sayIfHeld("Drevalon.txt", "report");
+    sayIfHeld("ErrorLog.Htm", "log");
+    sayIfTheWorkingDirectoryIsHeld();
+}
+
+// The checks of every box, then what Qt or a library may write to standard
+// error while it is up.
+void writeToStandardError() {
+    sayWhatIsHeld();
+    constexpr std::string_view kNoise = "a warning on standard error\n";
+    if (::write(STDERR_FILENO, kNoise.data(), kNoise.size()) < 0) {
+        // Nowhere to write it: nothing for the log to lose either.
+    }
 }
 
 // Once armed, the next allocation through new of this size or more throws,
@@ -140,13 +175,21 @@ void sayIfTheReportIsHeld() {
 constexpr std::size_t kReportBufferSize = 40 * 1024;
 std::atomic<bool> failReportBuffer{false};
 
+// Once armed, the next allocation through new finds the heap empty once, as
+// under a real shortage: the new handler takes the reserve, and the
+// allocation is tried again.
+std::atomic<bool> meetShortage{false};
+
 }  // namespace
 
-// The standard operator new, but for the allocation that is made to fail.
+// The standard operator new, but for the allocations that are made to fail.
 void* operator new(std::size_t size) {
     if (size >= kReportBufferSize && failReportBuffer.exchange(false)) throw std::bad_alloc();
+    bool heapEmpty = meetShortage.exchange(false);
     for (;;) {
-        if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+        if (!heapEmpty)
+            if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+        heapEmpty = false;
         const std::new_handler handler = std::get_new_handler();
         if (handler == nullptr) throw std::bad_alloc();
         handler();
@@ -264,6 +307,11 @@ const std::map<std::string, void (*)()> scenarios = {
      [] { pressForTheCreateError([] { limitAddressSpaceTo(addressSpaceInUse() + 64 * 1024); }); }},
     {"report-not-created-at-the-descriptor-limit",
      [] { pressForTheCreateError(leaveNoDescriptor); }},
+    // The first allocation of the press, in its mouse event, meets it.
+    {"report-not-created-after-a-shortage-in-the-press",
+     [] { pressForTheCreateError([] { meetShortage = true; }); }},
+    // The parent starts it so; the box writes to standard error (see main).
+    {"report-not-created-with-standard-error-closed", [] { pressForTheCreateError(); }},
     // The box of the create error meets a fault of its own (see main).
     {"fault-in-the-create-error-box", [] { pressForTheCreateError(); }},
     {"editor-look-out-of-memory",
@@ -307,7 +355,9 @@ int main(int argc, char** argv) {
         if (scenario == "fault-in-the-create-error-box")
             closeBoxesWhenShown([] { qFatal("a second fault while the box is up"); });
         else
-            closeBoxesWhenShown(sayIfTheReportIsHeld);
+            closeBoxesWhenShown(scenario == "report-not-created-with-standard-error-closed"
+                                    ? writeToStandardError
+                                    : sayWhatIsHeld);
         // A window that the platform refuses never becomes active: only
         // the box is there to watch.
         if (scenario != "window-refused") QTimer::singleShot(0, play);

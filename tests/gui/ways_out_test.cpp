@@ -1,6 +1,7 @@
 // Every way out of the program ends the process with exit code 0, having
 // written or left alone exactly what it should. Each runs the program in a
 // child process.
+#include <unistd.h>
 #include <QRegularExpression>
 
 #include <filesystem>
@@ -44,6 +45,9 @@ ChildRun runScenario(const QString& scenario, bool asNobody,
     }
     QStringList arguments{scenario};
     if (asNobody) arguments << "--as-nobody";
+    if (scenario.endsWith("-with-standard-error-closed"))
+        return runChild(DREVALON_WAYS_OUT_DRIVER, arguments, environment,
+                        [] { ::close(STDERR_FILENO); });
     return runChild(DREVALON_WAYS_OUT_DRIVER, arguments, environment);
 }
 
@@ -135,6 +139,8 @@ class WaysOutTest : public QObject {
         QTest::newRow("read-only report") << "report-not-created" << "read-only report" << "earlier" << "" << "Error TERM/2013  Create error: Drevalon.txt (DOS Error 13)";
         QTest::newRow("a create error with the address-space limit just above the size") << "report-not-created-at-the-memory-limit" << "directory" << "directory" << "" << "Error TERM/2013  Create error: Drevalon.txt (DOS Error 21)";
         QTest::newRow("a create error with no descriptor left") << "report-not-created-at-the-descriptor-limit" << "nothing" << "none" << "" << "Error TERM/2013  Create error: Drevalon.txt (DOS Error 24)";
+        QTest::newRow("a create error after a memory shortage earlier in the same press") << "report-not-created-after-a-shortage-in-the-press" << "directory" << "directory" << "" << "Error TERM/2013  Create error: Drevalon.txt (DOS Error 21)";
+        QTest::newRow("a create error with standard error closed, written to while the box is up") << "report-not-created-with-standard-error-closed" << "directory" << "directory" << "" << "Error TERM/2013  Create error: Drevalon.txt (DOS Error 21)";
         QTest::newRow("a second fault while the create error is shown ends at once") << "fault-in-the-create-error-box" << "directory" << "directory" << "" << "Error TERM/2013  Create error: Drevalon.txt (DOS Error 21)";
         QTest::newRow("the look for AkelPad out of memory") << "editor-look-out-of-memory" << "AkelPad.exe" << "worked example" << "" << "Error TOOLKIT/1001  Program fault: out of memory";
         QTest::newRow("the look for AkelPad out of descriptors") << "editor-look-out-of-descriptors" << "AkelPad.exe" << "worked example" << "" << "Error TOOLKIT/1001  Program fault: opendir (DOS Error 24)";
@@ -190,7 +196,11 @@ class WaysOutTest : public QObject {
         QCOMPARE(run.output.filter(QRegularExpression("^box: ")),
                  QStringList{"box: Program Error | critical | OK | modal"});
         QVERIFY(run.output.contains("box text: " + logged));
-        QVERIFY(!run.output.contains("report held while the box is up"));
+        // Neither a file that another copy would wait for nor the
+        // directory that a failed look for the editor opened is held while
+        // the box waits.
+        for (const char* held : {"report", "log", "working directory"})
+            QVERIFY2(!run.output.contains(QString(held) + " held while the box is up"), held);
         const QRegularExpression calledFromTheHandler(
             "^(box text: )?Called from LOAN_GOOD\\(\\d+\\)$");
         QCOMPARE(run.output.filter(calledFromTheHandler).size(), 1);
@@ -198,6 +208,7 @@ class WaysOutTest : public QObject {
         QCOMPARE(log.filter(QRegularExpression("^Date:")).size(), 1);
         QCOMPARE(log.count(logged), 1);
         QCOMPARE(log.filter(calledFromTheHandler).size(), 1);
+        QVERIFY(readFile("ErrorLog.Htm").ends_with("<hr>\n"));  // nothing after the entry
     }
 };
 
