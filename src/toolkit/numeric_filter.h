@@ -19,8 +19,9 @@ struct FilteredText {
 // dropped; it never lies past the end.
 FilteredText filterNumericText(const QString& text, int caret);
 
-// Any character of a number category: the ASCII digits and the digits of
-// other scripts.
+// Any character that Unicode counts as a number and not as a letter: the
+// ASCII digits, the digits of other scripts, and fractions, superscripts,
+// Roman numerals or circled digits (½, ², Ⅻ, ①) as well.
 bool isDigitCharacter(char32_t c);
 
 }  // namespace drevalon::toolkit
