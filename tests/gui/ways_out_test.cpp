@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <filesystem>
+#include <functional>
 
 #include "child_run.h"
 #include "gui_test_support.h"
@@ -45,10 +46,9 @@ ChildRun runScenario(const QString& scenario, bool asNobody,
     }
     QStringList arguments{scenario};
     if (asNobody) arguments << "--as-nobody";
-    if (scenario.endsWith("-with-standard-error-closed"))
-        return runChild(DREVALON_WAYS_OUT_DRIVER, arguments, environment,
-                        [] { ::close(STDERR_FILENO); });
-    return runChild(DREVALON_WAYS_OUT_DRIVER, arguments, environment);
+    std::function<void()> inChild;
+    if (scenario.endsWith("-with-standard-error-closed")) inChild = [] { ::close(STDERR_FILENO); };
+    return runChild(DREVALON_WAYS_OUT_DRIVER, arguments, environment, inChild);
 }
 
 }  // namespace
